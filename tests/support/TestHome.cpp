@@ -1,0 +1,35 @@
+#include "TestHome.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace TestHome {
+namespace {
+QTemporaryDir* home = nullptr;
+
+void setFolder(const char* variable, const QString& path)
+{
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv(variable, QFile::encodeName(path));
+}
+}
+
+void install()
+{
+    if (home)
+        return;
+    home = new QTemporaryDir(QDir::tempPath() + "/tavelin-test-home-XXXXXX");
+    const QString base = home->path();
+    setFolder("HOME", base);
+    setFolder("XDG_CONFIG_HOME", base + "/.config");
+    setFolder("XDG_DATA_HOME", base + "/.local/share");
+    setFolder("XDG_CACHE_HOME", base + "/.cache");
+    setFolder("XDG_RUNTIME_DIR", base + "/runtime");
+}
+
+QString root()
+{
+    return home ? home->path() : QString();
+}
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// Points HOME and the XDG folders of this test process at a fresh temporary tree, so no test
+// reads or writes the real user's settings, key file, pictures or runtime folder. Call before
+// the Qt application exists: QSettings remembers its paths on first use.
+namespace TestHome {
+void install();
+QString root();
+}
