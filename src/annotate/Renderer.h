@@ -1,0 +1,30 @@
+#pragma once
+
+#include "annotate/Annotation.h"
+
+#include <QImage>
+#include <QList>
+#include <optional>
+
+class QPainter;
+
+// Turns a screenshot and its annotations into pixels; the same drawing serves the screen and
+// the exported file.
+namespace Renderer {
+
+// The pixelated copy from which blurred regions are cut: squares of `block` pixels on a grid
+// tied to the image's bottom-left corner. Same size as `image`; `image` itself when it cannot
+// be made.
+QImage pixelate(const QImage& image, double block);
+
+// Draws base, then `items` in order, into `painter`, whose user space the caller has set to
+// the base image's pixel space (origin top-left, y down).
+void draw(QPainter& painter, const QImage& base, const QImage& pixelated,
+          const QList<Annotation>& items, double unit);
+
+// The composition at the base image's pixel size, carrying 72 × unit dpi; none when no bitmap
+// could be made. (`export` itself is a C++ keyword.)
+std::optional<QImage> exportImage(const QImage& base, const QImage& pixelated,
+                                  const QList<Annotation>& items, double unit);
+
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <optional>
+
+// Every PNG the program writes goes through here: pHYs from the image's dots per metre, its
+// colour space kept, RGB when every pixel is opaque, per-row filters, libdeflate compression.
+namespace PngWriter {
+
+// The encoded file; empty when the image cannot be encoded.
+QByteArray encode(const QImage& image);
+
+// Writes the PNG to `path`, replacing what is there; on failure no partial file is left and
+// the system's error text is returned.
+std::optional<QString> write(const QImage& image, const QString& path);
+
+}
