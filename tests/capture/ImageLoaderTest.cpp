@@ -1,7 +1,6 @@
 #include "capture/ImageLoader.h"
 #include "support/TestHome.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -108,7 +107,6 @@ TEST_F(ImageLoaderTest, OnlyTheHorizontalResolutionCounts)
     image.setDotsPerMeterY(2835); // 72 dpi
     ASSERT_TRUE(image.save(path("h144.png")));
     EXPECT_EQ(ImageLoader::load(QUrl::fromLocalFile(path("h144.png")))->unit, 2.0);
-    std::swap(image, image);
     image.setDotsPerMeterX(2835);
     image.setDotsPerMeterY(5669);
     ASSERT_TRUE(image.save(path("v144.png")));

@@ -1,4 +1,5 @@
 #include "PrivateKeyring.h"
+#include "SilentSecretService.h"
 #include "share/Keychain.h"
 #include "share/TokenStore.h"
 #include "support/TestHome.h"
@@ -106,6 +107,17 @@ TEST_F(KeychainOnBus, LockedItemCountsAsMissingWithoutAPrompt)
     ASSERT_TRUE(keyring->startKeyring());
     ASSERT_TRUE(keyring->store(service, account, "locked-away"));
     ASSERT_TRUE(keyring->lockLoginKeyring());
+
+    EXPECT_EQ(Keychain::findPassword(service, account), QString());
+    EXPECT_EQ(TokenStore::read(), QString());
+    EXPECT_FALSE(QFile::exists(keyFilePath()));
+}
+
+TEST_F(KeychainOnBus, KeyringThatNeverAnswersIsAbandoned)
+{
+    keyring->stopKeyring();
+    const SilentSecretService silent;
+    ASSERT_TRUE(silent.isRunning());
 
     EXPECT_EQ(Keychain::findPassword(service, account), QString());
     EXPECT_EQ(TokenStore::read(), QString());
