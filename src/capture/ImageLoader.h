@@ -5,7 +5,7 @@
 #include <optional>
 
 struct LoadedImage {
-    QImage image; // fully decoded
+    QImage image; // fully decoded, in the file's own depth (16 bits per channel stay 16)
     // Image pixels per point of the screen it shows: a whole number, at least 1.
     double unit = 1;
 };

@@ -4,7 +4,9 @@
 #include "share/TokenStore.h"
 #include "support/TestHome.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -84,6 +86,7 @@ TEST_F(KeychainOnBus, FileTakesPrecedenceEvenWhenEmpty)
 {
     ASSERT_TRUE(keyring->startKeyring());
     ASSERT_TRUE(keyring->store(service, account, "from-keyring"));
+    QDir().mkpath(QFileInfo(keyFilePath()).path());
     QFile file(keyFilePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
