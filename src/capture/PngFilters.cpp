@@ -1,5 +1,6 @@
 #include "capture/PngFilters.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -24,24 +25,26 @@ struct PredictUp {
 struct PredictAverage {
     static int predict(int a, int b, int) { return (a + b) >> 1; }
 };
+// In 16-bit arithmetic, which lets the compiler work on twice as many bytes at a time.
 struct PredictPaeth {
     static int predict(int a, int b, int c)
     {
-        const int pa = std::abs(b - c);
-        const int pb = std::abs(a - c);
-        const int pc = std::abs(a + b - 2 * c);
-        // Non-short-circuit operators keep the loop free of branches, so it vectorises.
-        return ((pa <= pb) & (pa <= pc)) ? a : (pb <= pc ? b : c);
+        const auto pa = short(std::abs(short(b - c)));
+        const auto pb = short(std::abs(short(a - c)));
+        const auto pc = short(std::abs(short(a + b - 2 * c)));
+        const auto bOrC = short(pb <= pc ? b : c);
+        return (pa <= pb && pa <= pc) ? short(a) : bOrC;
     }
 };
 
+// The sum of the residuals' magnitudes as signed bytes (|r| = min(r, 256 - r) for a byte r).
 template <int Bpp, typename Predictor>
-std::uint64_t cost(const uchar* row, const uchar* above, std::size_t length)
+std::uint32_t cost(const uchar* row, const uchar* above, std::size_t length)
 {
-    std::uint64_t sum = 0;
+    std::uint32_t sum = 0;
     for (std::size_t i = 0; i < length; ++i) {
-        const auto residual = static_cast<std::int8_t>(row[i] - Predictor::predict(row[i - Bpp], above[i], above[i - Bpp]));
-        sum += static_cast<std::uint64_t>(std::abs(int(residual)));
+        const auto residual = uchar(row[i] - Predictor::predict(row[i - Bpp], above[i], above[i - Bpp]));
+        sum += std::min(residual, uchar(-residual));
     }
     return sum;
 }

@@ -4,6 +4,8 @@
 
 #include <QColorSpace>
 #include <QSaveFile>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <libdeflate.h>
 
 #include <algorithm>
@@ -20,6 +22,9 @@ namespace {
 // level in a small fraction of its time (see bench/png_writer.cpp).
 constexpr int compressionLevel = 2;
 constexpr std::size_t maxIdatLength = std::size_t(1) << 20;
+// Smaller images are filtered in one piece: handing work to a thread costs more than it saves.
+constexpr std::size_t minimumBandBytes = std::size_t(4) << 20;
+constexpr int maximumBands = 4;
 constexpr uchar colourTypeRgb = 2;
 constexpr uchar colourTypeRgba = 6;
 
@@ -31,7 +36,6 @@ struct CompressorDeleter {
 // more than compressing them.
 struct Workspace {
     std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor{libdeflate_alloc_compressor(compressionLevel)};
-    std::vector<uchar> rows;
     std::vector<uchar> filtered;
     std::vector<uchar> compressed;
 };
@@ -57,10 +61,11 @@ bool isOpaque(const QImage& pixels)
 {
     if (!pixels.hasAlphaChannel())
         return true;
+    const int width = pixels.width();
     for (int y = 0; y < pixels.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
         QRgb all = 0xffffffff;
-        for (int x = 0; x < pixels.width(); ++x)
+        for (int x = 0; x < width; ++x)
             all &= row[x];
         if (qAlpha(all) != 0xff)
             return false;
@@ -88,22 +93,48 @@ void unpackRow(const QImage& image, int y, bool opaque, uchar* out)
     }
 }
 
-// The filtered scan lines of the image, each led by its filter type byte.
-const std::vector<uchar>& filteredRows(const QImage& image, bool opaque, Workspace& space)
+// Filters rows [top, bottom) of the image into `out`, which holds every filtered row, each led
+// by its filter type byte.
+void filterBand(const QImage& image, bool opaque, int top, int bottom, uchar* out)
 {
     const int bytesPerPixel = opaque ? 3 : 4;
     const std::size_t rowLength = std::size_t(image.width()) * bytesPerPixel;
     // Two raw rows, each preceded by one pixel of zeros standing for what lies left of the image.
     const std::size_t stride = rowLength + bytesPerPixel;
-    space.rows.assign(2 * stride, 0);
-    uchar* above = space.rows.data() + bytesPerPixel;
+    std::vector<uchar> rows(2 * stride, 0);
+    uchar* above = rows.data() + bytesPerPixel;
     uchar* current = above + stride;
-    space.filtered.resize((rowLength + 1) * std::size_t(image.height()));
-    for (int y = 0; y < image.height(); ++y) {
+    if (top > 0)
+        unpackRow(image, top - 1, opaque, above);
+    for (int y = top; y < bottom; ++y) {
         unpackRow(image, y, opaque, current);
-        PngFilters::filterRow(current, above, rowLength, bytesPerPixel, space.filtered.data() + std::size_t(y) * (rowLength + 1));
+        PngFilters::filterRow(current, above, rowLength, bytesPerPixel, out + std::size_t(y) * (rowLength + 1));
         std::swap(above, current);
     }
+}
+
+// The filtered scan lines. Bands of a large image are filtered on idle threads of the global
+// pool, never waiting for a busy one: a band that finds no free thread runs here.
+const std::vector<uchar>& filteredRows(const QImage& image, bool opaque, Workspace& space)
+{
+    const std::size_t rowLength = std::size_t(image.width()) * (opaque ? 3 : 4);
+    space.filtered.resize((rowLength + 1) * std::size_t(image.height()));
+    uchar* out = space.filtered.data();
+    const int height = image.height();
+    const int bands = std::clamp(int(rowLength * std::size_t(height) / minimumBandBytes), 1, maximumBands);
+    QSemaphore finished;
+    for (int band = 1; band < bands; ++band) {
+        const int top = height * band / bands;
+        const int bottom = height * (band + 1) / bands;
+        const auto task = [&image, opaque, top, bottom, out, &finished] {
+            filterBand(image, opaque, top, bottom, out);
+            finished.release();
+        };
+        if (!QThreadPool::globalInstance()->tryStart(task))
+            task();
+    }
+    filterBand(image, opaque, 0, height / bands, out);
+    finished.acquire(bands - 1);
     return space.filtered;
 }
 
