@@ -5,6 +5,7 @@
 #include <QColorSpace>
 #include <QSaveFile>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 #include <libdeflate.h>
 
@@ -24,7 +25,6 @@ constexpr int compressionLevel = 2;
 constexpr std::size_t maxIdatLength = std::size_t(1) << 20;
 // Smaller images are filtered in one piece: handing work to a thread costs more than it saves.
 constexpr std::size_t minimumBandBytes = std::size_t(4) << 20;
-constexpr int maximumBands = 4;
 constexpr uchar colourTypeRgb = 2;
 constexpr uchar colourTypeRgba = 6;
 
@@ -121,7 +121,7 @@ const std::vector<uchar>& filteredRows(const QImage& image, bool opaque, Workspa
     space.filtered.resize((rowLength + 1) * std::size_t(image.height()));
     uchar* out = space.filtered.data();
     const int height = image.height();
-    const int bands = std::clamp(int(rowLength * std::size_t(height) / minimumBandBytes), 1, maximumBands);
+    const int bands = std::clamp(int(rowLength * std::size_t(height) / minimumBandBytes), 1, std::max(1, QThread::idealThreadCount()));
     QSemaphore finished;
     for (int band = 1; band < bands; ++band) {
         const int top = height * band / bands;
