@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/SelfTest.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
     if (const auto output = CommandLine::flagValue(args, CommandLine::renderTestFlag)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication drawingOnly(argc, argv);
-        // The self-test runs here.
+        SelfTest::run(*output);
         return 0;
     }
     if (const auto folder = CommandLine::flagValue(args, CommandLine::makeIconsetFlag)) {
