@@ -6,6 +6,7 @@
 #include <tesseract/resultiterator.h>
 
 #include <QMutex>
+#include <QPainter>
 #include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
@@ -34,8 +35,15 @@ Page preparedPage(const QImage& image, bool readAtPointScale)
     Page page;
     const int unit = unitOf(image);
     page.dpi = std::clamp(qRound(image.dotsPerMeterX() * metresPerInch), 70, 2400);
-    // Tesseract's own grey conversion and thresholding read the colours best.
-    page.pixels = image.convertToFormat(QImage::Format_RGBA8888);
+    // Tesseract's own grey conversion and thresholding read the colours best. It ignores
+    // alpha, so transparent parts are shown on white, as a viewer would.
+    page.pixels = QImage(image.size(), QImage::Format_RGBA8888);
+    if (image.hasAlphaChannel()) {
+        page.pixels.fill(Qt::white);
+        QPainter(&page.pixels).drawImage(0, 0, image);
+    } else {
+        page.pixels = image.convertToFormat(QImage::Format_RGBA8888);
+    }
     if (readAtPointScale && unit > 1) {
         page.pixels = page.pixels.scaled(image.width() / unit, image.height() / unit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         page.scale = double(image.width()) / page.pixels.width();
