@@ -166,6 +166,32 @@ TEST_F(ToolTest, CancelWritesNothing)
     }
 }
 
+// Started by a hot key, the tool finds the keyboard held until the key is released; Escape
+// must still reach it afterwards, not the window that has the focus.
+TEST_F(ToolTest, TakesTheKeyboardOnceAnotherClientLetsGo)
+{
+    ASSERT_TRUE(server.startWindowManager());
+    client->openWindow({100, 100, 300, 200}, Qt::red, "focused");
+    xdotool({"search", "--sync", "--name", "^focused$", "windowactivate", "--sync"});
+    ASSERT_TRUE(client->grabKeyboard());
+    auto tool = startTool({"-i", "-x", outputPath()});
+    ASSERT_TRUE(waitForOverlay());
+    client->releaseKeyboard();
+    bool toolHasKeyboard = false;
+    for (int attempt = 0; attempt < 200 && !toolHasKeyboard; ++attempt) {
+        toolHasKeyboard = !client->grabKeyboard();
+        if (!toolHasKeyboard) {
+            client->releaseKeyboard();
+            QThread::msleep(25);
+        }
+    }
+    ASSERT_TRUE(toolHasKeyboard);
+    xdotool({"key", "Escape"});
+
+    EXPECT_EQ(exitStatus(*tool), 1);
+    EXPECT_TRUE(folderEntries(folder.path()).isEmpty());
+}
+
 // Without a display, with a bad command line or with something already at the path, the
 // tool ends with a failure and leaves what is there alone.
 TEST_F(ToolTest, FailsWithoutWritingWhenItCannotCapture)

@@ -79,3 +79,21 @@ QRgb X11Client::pixel(const QPoint& at) const
     free(reply);
     return value | 0xff000000u;
 }
+
+bool X11Client::grabKeyboard()
+{
+    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
+        m_connection,
+        xcb_grab_keyboard(m_connection, false, m_screen->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                          XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    const bool grabbed = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    free(reply);
+    return grabbed;
+}
+
+void X11Client::releaseKeyboard()
+{
+    xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
+    free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}

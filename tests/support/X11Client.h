@@ -22,6 +22,10 @@ public:
     void setRootPicture(const QImage& picture);
     // Opens a top-level window filled with `colour`; its id.
     xcb_window_t openWindow(const QRect& geometry, const QColor& colour, const QString& title);
+    // Takes the whole keyboard, as a client does while its hot key is held; false when
+    // another client has it.
+    bool grabKeyboard();
+    void releaseKeyboard();
     // The colour of one pixel of the screen as shown, windows included.
     QRgb pixel(const QPoint& at) const;
 
