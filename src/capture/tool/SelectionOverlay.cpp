@@ -36,7 +36,13 @@ const QColor shadowColour(0, 0, 0, 160);
 const QColor labelBackground(0, 0, 0, 190);
 constexpr qreal labelGap = 6;
 constexpr qreal labelPadding = 5;
-constexpr int labelPixelSize = 13;
+
+QFont labelFont()
+{
+    QFont font;
+    font.setPixelSize(13);
+    return font;
+}
 
 }
 
@@ -80,9 +86,7 @@ std::optional<QRect> SelectionOverlay::frameAt(const QPoint& desktopPoint) const
 
 QRectF SelectionOverlay::labelRect(const QRect& marked) const
 {
-    QFont font;
-    font.setPixelSize(labelPixelSize);
-    const QSizeF text = QFontMetricsF(font).size(Qt::TextSingleLine, sizeText(marked.size()));
+    const QSizeF text = QFontMetricsF(labelFont()).size(Qt::TextSingleLine, sizeText(marked.size()));
     const QSizeF box = text + QSizeF(2 * labelPadding, 2 * labelPadding);
     const QRectF shown = localRect(marked & m_area);
     // Below the selection; above it near the bottom edge; inside it when neither fits.
@@ -133,9 +137,7 @@ void SelectionOverlay::paintEvent(QPaintEvent* event)
     QPainterPath box;
     box.addRoundedRect(label, 4, 4);
     painter.fillPath(box, labelBackground);
-    QFont font;
-    font.setPixelSize(labelPixelSize);
-    painter.setFont(font);
+    painter.setFont(labelFont());
     painter.setPen(Qt::white);
     painter.drawText(label, Qt::AlignCenter, sizeText(m_marked.size()));
 }
