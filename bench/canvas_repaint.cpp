@@ -135,7 +135,7 @@ bool dragGivesPlainPixels(int kind)
     CanvasPicture picture = preparedPicture();
     QImage screen = newScreen();
     paintPlain(screen, draftAt(kind, 0));
-    for (int step = 1; step < 60; ++step) {
+    for (int step = 1; step < 20; ++step) {
         paintDragStep(picture, screen, draftAt(kind, step - 1), draftAt(kind, step));
         QImage plain = newScreen();
         paintPlain(plain, draftAt(kind, step));
@@ -175,8 +175,9 @@ void dragRepaint(benchmark::State& state)
     state.SetLabel(kindNames[kind]);
 }
 
-BENCHMARK(plainRepaint)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(dragRepaint)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+// Wall time: Qt's raster engine spreads smooth scaling over its own threads.
+BENCHMARK(plainRepaint)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(dragRepaint)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
 }
 

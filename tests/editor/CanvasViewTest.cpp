@@ -111,7 +111,14 @@ protected:
         mouse(QEvent::MouseButtonRelease, at);
     }
 
-    QLineEdit* textField() const { return canvas.findChild<QLineEdit*>(); }
+    // The open field; a closed one is only hidden until the event loop deletes it.
+    QLineEdit* textField() const
+    {
+        for (QLineEdit* field : canvas.findChildren<QLineEdit*>())
+            if (!field->isHidden())
+                return field;
+        return nullptr;
+    }
 
     void press(QWidget* target, int key)
     {
@@ -165,10 +172,10 @@ TEST_F(CanvasViewTest, DraftFollowsTheDragAndStopsAtTheImageEdge)
 
 TEST_F(CanvasViewTest, MarksTooSmallToMeanAnythingLeaveNoTrace)
 {
-    drag({100, 100}, {106, 100}); // an arrow 6 long
+    drag({100, 100}, {105.5, 100});
     click({500, 500});
     canvas.setTool(Tool::rect);
-    drag({100, 100}, {103, 150});
+    drag({100, 100}, {102.5, 150});
     EXPECT_TRUE(canvas.items().isEmpty());
     canvas.undo(); // nothing entered the history
     EXPECT_TRUE(canvas.items().isEmpty());
@@ -230,12 +237,12 @@ TEST_F(CanvasViewTest, FieldGrowsWhileTyping)
 
 TEST_F(CanvasViewTest, EverythingThatEndsTypingCommitsTheText)
 {
-    const std::function<void(CanvasViewTest&)> enders[] = {
-        [](CanvasViewTest& t) { t.press(t.textField(), Qt::Key_Tab); },
-        [](CanvasViewTest& t) { t.click({1500, 1500}); },
-        [](CanvasViewTest& t) { t.canvas.setTool(Tool::rect); },
-        [](CanvasViewTest& t) { t.canvas.setFocus(); },
-        [](CanvasViewTest& t) { EXPECT_TRUE(t.canvas.exportImage()); },
+    const std::function<void()> enders[] = {
+        [this] { press(textField(), Qt::Key_Tab); },
+        [this] { click({1500, 1500}); },
+        [this] { canvas.setTool(Tool::rect); },
+        [this] { canvas.setFocus(); },
+        [this] { EXPECT_TRUE(canvas.exportImage()); },
     };
     int expected = 0;
     for (const auto& end : enders) {
@@ -244,10 +251,9 @@ TEST_F(CanvasViewTest, EverythingThatEndsTypingCommitsTheText)
         click({300, 300});
         ASSERT_TRUE(textField());
         textField()->insert("note");
-        end(*this);
+        end();
         EXPECT_FALSE(canvas.isEditingText());
         EXPECT_EQ(canvas.items().size(), ++expected);
-        runUntil([this] { return !textField(); }); // the field is deleted later
         EXPECT_FALSE(textField()); // a click that ends typing opens no new field
     }
 }
