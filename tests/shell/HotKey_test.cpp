@@ -53,7 +53,7 @@ TEST(HotKey, EachModifierMapsToItsKey)
     }
 }
 
-TEST(HotKey, ActionRunsOnceOnTheMainThreadAfterTheKeyEventIsDispatched)
+TEST(HotKey, ActionRunsOnceOnTheMainThread)
 {
     int presses = 0;
     bool onMainThread = false;
