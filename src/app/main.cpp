@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/Logo.h"
 #include "app/SelfTest.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@ int main(int argc, char** argv)
     if (const auto folder = CommandLine::flagValue(args, CommandLine::makeIconsetFlag)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication drawingOnly(argc, argv);
-        // The icon-set writer runs here.
+        Logo::writeIconset(*folder);
         return 0;
     }
 
