@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "settings/SettingsWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -41,7 +42,7 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
 
     if (const auto folder = CommandLine::flagValue(args, CommandLine::snapshotSettingsFlag)) {
-        // The settings window's snapshots are taken here.
+        SettingsWindowController::shared().snapshots(*folder);
         return 0;
     }
 
