@@ -34,17 +34,26 @@ constexpr qreal smallFontRatio = 11.0 / 13.0;
 const QColor systemRed{255, 59, 48};
 const QString serverPlaceholder = QStringLiteral("https://links.example.com:8443");
 
+// A wrapping label's own size guess ignores the width it is allowed; it gets its text's width,
+// wrapped at `maxWidth`, and the height of the lines that makes.
+void fitWrappingLabel(QLabel* label, int maxWidth)
+{
+    const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+    label->setFixedWidth(std::min(maxWidth, textWidth + 1));
+    label->setFixedHeight(label->heightForWidth(label->width()));
+}
+
 QLabel* hintLabel(const QString& text)
 {
     auto* label = new QLabel(text);
     label->setWordWrap(true);
-    label->setMaximumWidth(hintWidth);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * smallFontRatio);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
     label->setPalette(palette);
+    fitWrappingLabel(label, hintWidth);
     return label;
 }
 
@@ -88,7 +97,6 @@ SettingsWindowController::SettingsWindowController() : warning(new QLabel)
 {
     warning->setObjectName(QStringLiteral("warning"));
     warning->setWordWrap(true);
-    warning->setMaximumWidth(warningWidth);
     QPalette palette = warning->palette();
     palette.setColor(QPalette::WindowText, systemRed);
     warning->setPalette(palette);
@@ -261,6 +269,7 @@ bool SettingsWindowController::apply(const Shortcut& shortcut, bool forArea)
 void SettingsWindowController::showWarning(const QString& text)
 {
     warning->setText(text);
+    fitWrappingLabel(warning, warningWidth);
     warning->setHidden(text.isEmpty());
     fitWindowToContent();
 }

@@ -2,13 +2,12 @@
 
 #include "settings/Shortcut.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
-class QLabel;
-class QLineEdit;
-class QWidget;
+#include <QWidget>
 
 // The settings window: language, the two capture shortcuts, the screenshots folder, the link
 // server and its access key. Every change is stored at once; whatever alters what the window
