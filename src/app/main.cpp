@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/Logo.h"
 #include "app/SelfTest.h"
+#include "settings/SettingsWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -43,7 +44,7 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
 
     if (const auto folder = CommandLine::flagValue(args, CommandLine::snapshotSettingsFlag)) {
-        // The settings window's snapshots are taken here.
+        SettingsWindowController::shared().snapshots(*folder);
         return 0;
     }
 
