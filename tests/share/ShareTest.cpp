@@ -106,6 +106,11 @@ struct StatusCase {
     std::variant<QString, Share::Failure> expected; // the link, or the failure
 };
 
+void PrintTo(const StatusCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ShareStatus : public testing::TestWithParam<StatusCase> {};
 
 TEST_P(ShareStatus, FollowsTheStatusRules)
