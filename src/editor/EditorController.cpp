@@ -76,12 +76,12 @@ QSize EditorController::contentSize(const QSizeF& imagePoints, const std::option
 {
     const QSizeF frame = visibleFrame ? QSizeF(visibleFrame->size()) : QSizeF(screenlessFrame);
     const double availableWidth = 0.9 * frame.width() - canvasMargins;
-    const double availableHeight = 0.9 * frame.height() - EditorToolbar::height - canvasMargins;
+    const double availableHeight = 0.9 * frame.height() - EditorToolbar::barHeight - canvasMargins;
     const double scale = std::min(availableHeight / imagePoints.height(),
                                   std::min(availableWidth / imagePoints.width(), 1.0));
     const double width = std::max(imagePoints.width() * scale + canvasMargins, double(minimumWindowSize.width()));
     const double height = std::max(imagePoints.height() * scale + canvasMargins, double(minimumWindowSize.height()))
-        + EditorToolbar::height;
+        + EditorToolbar::barHeight;
     return QSize(qRound(width), qRound(height));
 }
 

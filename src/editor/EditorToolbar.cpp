@@ -60,7 +60,7 @@ EditorToolbar::EditorToolbar(const QList<QColor>& colors, QWidget* parent)
     m_undoButton->setAutoRaise(true);
     tintWithAccent(*m_saveButton);
 
-    setFixedHeight(height);
+    setFixedHeight(barHeight);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(sideInset, 0, sideInset, 0);
     row->setSpacing(spacing);

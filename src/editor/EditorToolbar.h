@@ -27,7 +27,7 @@ public:
     // A 12-point disc of `color` with a soft grey rim, in a 14-point square.
     static QIcon swatch(const QColor& color);
 
-    static constexpr int height = 48;
+    static constexpr int barHeight = 48;
 
 private:
     SegmentedControl* m_toolControl;

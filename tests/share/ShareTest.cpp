@@ -1,4 +1,4 @@
-#include "LinkServer.h"
+#include "support/LinkServer.h"
 
 #include "settings/Localization.h"
 #include "share/Share.h"
