@@ -9,6 +9,7 @@
 #include "settings/Settings.h"
 #include "settings/SettingsWindow.h"
 #include "support/LinkServer.h"
+#include "support/RawPeer.h"
 #include "support/RunUntil.h"
 #include "support/TestHome.h"
 
@@ -394,6 +395,24 @@ TEST_F(LinkTest, RefusedKeyIsExplainedAndTheButtonIsReadyAgain)
     EXPECT_TRUE(editor.toolbar().linkButton()->isEnabled());
     EXPECT_EQ(editor.toolbar().linkButton()->text(), L(S::link));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+}
+
+TEST_F(LinkTest, BrokenServerLeavesTheLinkButtonReadyWithAReadableError)
+{
+    for (const QByteArray answer : {QByteArray(), QByteArray("\x16\x03 no HTTP here\r\n\r\n")}) {
+        RawPeer peer(answer);
+        Settings::setShareServer(peer.address());
+        Settings::setShareToken("key");
+        EditorController& editor = openEditor();
+        editor.shareLink();
+        ASSERT_TRUE(runUntil([&] { return !sheets(editor).isEmpty(); }, 15000));
+        const QString text = sheets(editor).front()->text();
+        EXPECT_TRUE(text.startsWith(L(S::uploadFailed, QString()))) << text.toStdString();
+        EXPECT_GT(text.size(), L(S::uploadFailed, QString()).size());
+        EXPECT_TRUE(editor.toolbar().linkButton()->isEnabled());
+        EXPECT_EQ(editor.toolbar().linkButton()->text(), L(S::link));
+        editor.window().close();
+    }
 }
 
 TEST_F(LinkTest, AnswerForAClosedEditorIsDropped)
