@@ -36,6 +36,7 @@ QToolButton* SegmentedControl::addSegment(const QIcon& icon, const QString& text
     segment->setToolTip(toolTip);
     segment->setAccessibleName(text.isEmpty() ? toolTip : text);
     segment->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    segment->setProperty("iconOnly", text.isEmpty());
     m_group.addButton(segment, m_group.buttons().size());
     m_row->addWidget(segment);
     return segment;
@@ -76,7 +77,8 @@ void SegmentedControl::applyStyle()
     // Set on the control, not inherited by the application's other widgets.
     const QString style = QStringLiteral(
         "SegmentedControl { background: %1; border: 1px solid %2; border-radius: 7px; }"
-        "SegmentedControl QToolButton { border: none; border-radius: 5px; padding: 3px 7px; }"
+        "SegmentedControl QToolButton { border: none; border-radius: 5px; padding: 3px 6px; }"
+        "SegmentedControl QToolButton[iconOnly=\"true\"] { padding: 3px 4px; }"
         "SegmentedControl QToolButton:hover { background: %3; }"
         "SegmentedControl QToolButton:checked { background: %4; }")
         .arg(rgba(colors.color(QPalette::Base)), rgba(frame), rgba(hover), rgba(selected));
