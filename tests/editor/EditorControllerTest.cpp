@@ -5,6 +5,7 @@
 #include "editor/EditorToolbar.h"
 #include "editor/EditorWindow.h"
 #include "editor/SegmentedControl.h"
+#include "settings/KeyCodes.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
 #include "settings/SettingsWindow.h"
@@ -227,6 +228,24 @@ TEST_F(EditorTest, LettersSelectToolsByKeyPosition)
         EXPECT_EQ(editor.canvas().tool(), tool);
         EXPECT_EQ(editor.toolbar().toolControl()->selectedIndex(), rawValue(tool));
     }
+}
+
+TEST_F(EditorTest, KeysWorkByPositionWhateverTheLayout)
+{
+    EditorController* editor = &openEditor();
+    // What a Ukrainian layout reports for the keys that bear B, T and S on a US keyboard: Qt
+    // names a letter key by its upper-case character.
+    const auto pressAt = [](quint32 keyCode, int key, const QString& text, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, *KeyCodes::x11Keycode(keyCode), 0, 0, text);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    pressAt(11, 0x0418, QStringLiteral("и"), Qt::NoModifier);
+    EXPECT_EQ(editor->canvas().tool(), Tool::blur);
+    pressAt(17, 0x0415, QStringLiteral("е"), Qt::NoModifier);
+    EXPECT_EQ(editor->canvas().tool(), Tool::text);
+    pressAt(1, 0x0406, QString(), Qt::ControlModifier);
+    EXPECT_FALSE(isOpen(editor));
+    EXPECT_EQ(QDir(folder.filePath("shots")).entryList({"*.png"}).size(), 1);
 }
 
 TEST_F(EditorTest, UndoKeysAndCommandsWithOtherModifiersLeftAlone)
