@@ -1,4 +1,6 @@
 #include "app/CommandLine.h"
+#include "app/Logo.h"
+#include "app/SelfTest.h"
 #include "settings/SettingsWindow.h"
 
 #include <QApplication>
@@ -26,13 +28,13 @@ int main(int argc, char** argv)
     if (const auto output = CommandLine::flagValue(args, CommandLine::renderTestFlag)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication drawingOnly(argc, argv);
-        // The self-test runs here.
+        SelfTest::run(*output);
         return 0;
     }
     if (const auto folder = CommandLine::flagValue(args, CommandLine::makeIconsetFlag)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication drawingOnly(argc, argv);
-        // The icon-set writer runs here.
+        Logo::writeIconset(*folder);
         return 0;
     }
 
