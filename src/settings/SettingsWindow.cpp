@@ -1,5 +1,6 @@
 #include "settings/SettingsWindow.h"
 
+#include "annotate/SystemColors.h"
 #include "app/HotKeyFailures.h"
 #include "capture/PngWriter.h"
 #include "settings/Localization.h"
@@ -32,7 +33,6 @@ constexpr int warningWidth = 440;
 constexpr int folderLabelWidth = 220;
 // The small system size stands to the regular one as 11 to 13.
 constexpr qreal smallFontRatio = 11.0 / 13.0;
-const QColor systemRed{255, 59, 48};
 const QString serverPlaceholder = QStringLiteral("https://links.example.com:8443");
 
 // A wrapping label's own size guess ignores the width it is allowed; it gets its text's width,
@@ -108,7 +108,7 @@ SettingsWindowController::SettingsWindowController() : warning(new QLabel)
     warning->setObjectName(QStringLiteral("warning"));
     warning->setWordWrap(true);
     QPalette palette = warning->palette();
-    palette.setColor(QPalette::WindowText, systemRed);
+    palette.setColor(QPalette::WindowText, SystemColors::red);
     warning->setPalette(palette);
     warning->hide();
 }
