@@ -1,5 +1,6 @@
 #include "ScreenFixture.h"
 
+#include <QColorSpace>
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QThread>
@@ -67,5 +68,8 @@ int ScreenFixture::exitStatus(QProcess& tool)
 QImage ScreenFixture::readImage(const QString& path)
 {
     QImageReader reader(path);
-    return reader.read().convertToFormat(QImage::Format_RGB32);
+    QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
+    // Shots are labelled sRGB, as screens are; the picture they are compared with has no label.
+    image.setColorSpace(QColorSpace());
+    return image;
 }
