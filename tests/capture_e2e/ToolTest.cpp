@@ -95,7 +95,9 @@ TEST_F(ToolTest, ClickTakesTheTopmostWindowUnderThePointer)
 {
     ASSERT_TRUE(server.startWindowManager());
     const xcb_window_t lower = client->openWindow({100, 100, 300, 200}, Qt::red, "lower");
+    ASSERT_TRUE(client->waitUntilManaged(lower));
     const xcb_window_t upper = client->openWindow({250, 220, 300, 200}, Qt::blue, "upper");
+    ASSERT_TRUE(client->waitUntilManaged(upper));
     // The window manager's frame: the client's ancestor that is a child of the root window.
     const auto frameOf = [&](xcb_window_t window) {
         const auto field = [](const QString& info, const QString& label) {
@@ -113,9 +115,6 @@ TEST_F(ToolTest, ClickTakesTheTopmostWindowUnderThePointer)
         return QRect(field(info, "Absolute upper-left X").toInt(), field(info, "Absolute upper-left Y").toInt(),
                      field(info, "Width").toInt(), field(info, "Height").toInt());
     };
-    // Until the window manager has framed both windows.
-    for (int attempt = 0; attempt < 100 && frameOf(upper).width() <= 300; ++attempt)
-        QThread::msleep(20);
     auto before = startTool({"-x", "-m", outputPath()});
     ASSERT_EQ(exitStatus(*before), 0);
     const QImage screen = readImage(outputPath());
@@ -171,7 +170,7 @@ TEST_F(ToolTest, CancelWritesNothing)
 TEST_F(ToolTest, TakesTheKeyboardOnceAnotherClientLetsGo)
 {
     ASSERT_TRUE(server.startWindowManager());
-    client->openWindow({100, 100, 300, 200}, Qt::red, "focused");
+    ASSERT_TRUE(client->waitUntilManaged(client->openWindow({100, 100, 300, 200}, Qt::red, "focused")));
     xdotool({"search", "--sync", "--name", "^focused$", "windowactivate", "--sync"});
     ASSERT_TRUE(client->grabKeyboard());
     auto tool = startTool({"-i", "-x", outputPath()});
