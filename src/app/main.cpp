@@ -1,4 +1,7 @@
 #include "app/CommandLine.h"
+#include "app/Logo.h"
+#include "app/SelfTest.h"
+#include "settings/SettingsWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -25,13 +28,13 @@ int main(int argc, char** argv)
     if (const auto output = CommandLine::flagValue(args, CommandLine::renderTestFlag)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication drawingOnly(argc, argv);
-        // The self-test runs here.
+        SelfTest::run(*output);
         return 0;
     }
     if (const auto folder = CommandLine::flagValue(args, CommandLine::makeIconsetFlag)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication drawingOnly(argc, argv);
-        // The icon-set writer runs here.
+        Logo::writeIconset(*folder);
         return 0;
     }
 
@@ -41,7 +44,7 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
 
     if (const auto folder = CommandLine::flagValue(args, CommandLine::snapshotSettingsFlag)) {
-        // The settings window's snapshots are taken here.
+        SettingsWindowController::shared().snapshots(*folder);
         return 0;
     }
 

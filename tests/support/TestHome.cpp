@@ -26,6 +26,8 @@ void install()
     setFolder("XDG_DATA_HOME", base + "/.local/share");
     setFolder("XDG_CACHE_HOME", base + "/.cache");
     setFolder("XDG_RUNTIME_DIR", base + "/runtime");
+    // Nor the real user's keyring: a test that needs a session bus starts its own.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 QString root()

@@ -1,0 +1,227 @@
+// Auto-redaction against the Tesseract command line on the same dense screenshots, in one run:
+// the time of `OMP_THREAD_LIMIT=1 tesseract IMAGE - -l ukr+rus+eng`, the time of
+// AutoRedact::detect, the time of each speed lever on its own, and whether every sensitive item
+// in the command's text is also found by our recognition.
+
+#include "redact/AutoRedact.h"
+#include "redact/TesseractRecognizer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+struct Screen {
+    const char* name;
+    QString path;
+    QImage image;
+    QString cliText; // the command's output of the last timed run
+};
+
+QList<Screen>& screens()
+{
+    static QList<Screen> list = [] {
+        QList<Screen> result;
+        for (const char* name : {"unit1", "unit2"}) {
+            const QString path = QStringLiteral(TAVELIN_BENCH_DATA_DIR "/screen-%1.png").arg(name);
+            result << Screen{name, path, QImage(path), {}};
+        }
+        return result;
+    }();
+    return list;
+}
+
+struct Lever {
+    const char* name;
+    TesseractRecognizer::Options options;
+};
+
+TesseractRecognizer::Options with(auto change)
+{
+    TesseractRecognizer::Options options;
+    change(options);
+    return options;
+}
+
+// Each lever is the chosen configuration with one thing changed back.
+const QList<Lever>& levers()
+{
+    static const QList<Lever> list = {
+        {"chosen", {}},
+        {"one_pass_one_thread", with([](auto& o) { o.workers = 1; })},
+        {"fresh_engine_per_call", with([](auto& o) { o.keepEngines = false; })},
+        {"read_at_image_scale", with([](auto& o) { o.readAtPointScale = false; })},
+        {"languages_cyrillic_eng", with([](auto& o) { o.languages = "Cyrillic+eng"; })},
+        {"languages_eng_cyrillic", with([](auto& o) { o.languages = "eng+Cyrillic"; })},
+        {"languages_eng_ukr_rus", with([](auto& o) { o.languages = "eng+ukr+rus"; })},
+        {"languages_eng_ukr", with([](auto& o) { o.languages = "eng+ukr"; })},
+    };
+    return list;
+}
+
+QString runCli(const Screen& screen)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("OMP_THREAD_LIMIT", "1");
+    process.setProcessEnvironment(environment);
+    process.start("tesseract", {screen.path, "-", "-l", "ukr+rus+eng"});
+    process.waitForFinished(-1);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void cliBenchmark(benchmark::State& state, Screen* screen)
+{
+    for (auto _ : state)
+        screen->cliText = runCli(*screen);
+}
+
+void detectBenchmark(benchmark::State& state, const Screen* screen)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AutoRedact::detect(screen->image));
+}
+
+void leverBenchmark(benchmark::State& state, const Screen* screen, const Lever* lever)
+{
+    const TesseractRecognizer recognizer(lever->options);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AutoRedact::detect(screen->image, recognizer));
+}
+
+// Keeps the real time of every run by name, for the ratios printed at the end.
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    QMap<QString, double> seconds;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            seconds[QString::fromStdString(run.run_name.function_name)] = run.GetAdjustedRealTime() / 1000.0;
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+struct Item {
+    QRectF box;
+    QString text;
+};
+
+// The sensitive items drawn into the screenshot, listed beside it by its generator.
+QList<Item> drawnItems(const Screen& screen)
+{
+    QList<Item> items;
+    QFile file(QString(screen.path).replace(".png", ".items.tsv"));
+    if (!file.open(QIODevice::ReadOnly))
+        return items;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split('\t');
+        if (fields.size() == 5)
+            items << Item{QRectF(fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble(), fields[3].toDouble()), fields[4]};
+    }
+    return items;
+}
+
+QString withoutBlanks(QString text)
+{
+    return text.remove(QRegularExpression("\\s"));
+}
+
+bool cliRead(const Screen& screen, const Item& item)
+{
+    const QStringList lines = screen.cliText.split('\n');
+    return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return withoutBlanks(line).contains(withoutBlanks(item.text)); });
+}
+
+// Whether the blur rectangles hide (nearly) all of the item; they never overlap each other.
+bool covered(const Item& item, const QList<QRectF>& rectangles)
+{
+    double area = 0;
+    for (const QRectF& rectangle : rectangles) {
+        const QRectF common = rectangle & item.box;
+        area += common.width() * common.height();
+    }
+    return area >= 0.95 * item.box.width() * item.box.height();
+}
+
+int threadCount()
+{
+    return int(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    for (Screen& screen : screens()) {
+        if (screen.image.isNull()) {
+            std::printf("cannot read %s\n", qPrintable(screen.path));
+            return 1;
+        }
+        const std::string suffix = std::string("/") + screen.name;
+        benchmark::RegisterBenchmark(("cli" + suffix).c_str(), cliBenchmark, &screen)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+        benchmark::RegisterBenchmark(("detect" + suffix).c_str(), detectBenchmark, &screen)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+    }
+    for (const Lever& lever : levers()) {
+        for (Screen& screen : screens())
+            benchmark::RegisterBenchmark((std::string("lever/") + lever.name + "/" + screen.name).c_str(), leverBenchmark, &screen, &lever)
+                ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+    }
+
+    // The first engines are created before timing: detect keeps them for the process's life.
+    // Tesseract's OpenMP would leave three more threads for every thread that recognised.
+    const int threadsBefore = threadCount();
+    for (const Screen& screen : screens())
+        AutoRedact::detect(screen.image);
+    std::printf("threads: %d before recognition, %d after (OMP_THREAD_LIMIT=%s)\n", threadsBefore, threadCount(),
+        qPrintable(qEnvironmentVariable("OMP_THREAD_LIMIT", "unset")));
+
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    // An item counts when the command's text holds it; ours must then cover its box.
+    std::printf("\n%-34s %9s %9s %6s %9s %9s  %s\n", "", "ours (s)", "cli (s)", "ratio", "cli read", "ours hid", "read by cli, missed by ours");
+    for (const Screen& screen : screens()) {
+        const double cli = reporter.seconds.value(QString("cli/%1").arg(screen.name));
+        if (cli <= 0 || screen.cliText.isEmpty())
+            continue;
+        const QList<Item> items = drawnItems(screen);
+        const auto row = [&](const QString& name, const TesseractRecognizer::Options& options) {
+            if (!reporter.seconds.contains(name))
+                return;
+            const double ours = reporter.seconds.value(name);
+            const QList<QRectF> rectangles = AutoRedact::detect(screen.image, TesseractRecognizer(options));
+            int read = 0, hidden = 0;
+            QStringList missed;
+            for (const Item& item : items) {
+                const bool hid = covered(item, rectangles);
+                hidden += hid;
+                if (!cliRead(screen, item))
+                    continue;
+                ++read;
+                if (!hid)
+                    missed << item.text;
+            }
+            std::printf("%-34s %9.3f %9.3f %6.2f %5d/%-3lld %5d/%-3lld  %s\n", qPrintable(name), ours, cli, ours / cli,
+                read, items.size(), hidden, items.size(), missed.isEmpty() ? "none" : qPrintable(missed.join(" | ")));
+        };
+        row(QString("detect/%1").arg(screen.name), {});
+        for (const Lever& lever : levers())
+            row(QString("lever/%1/%2").arg(lever.name, screen.name), lever.options);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

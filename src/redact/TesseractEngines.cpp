@@ -1,0 +1,87 @@
+#include "redact/TesseractEngines.h"
+
+#include <tesseract/baseapi.h>
+
+#include <dlfcn.h>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace TesseractEngines {
+
+namespace {
+
+struct IdleEngines {
+    std::mutex mutex;
+    std::map<QByteArray, std::vector<std::unique_ptr<tesseract::TessBaseAPI>>> byLanguages;
+};
+
+IdleEngines& idle()
+{
+    static IdleEngines engines;
+    return engines;
+}
+
+// Debian's Tesseract asks OpenMP for four threads in every recognition, which is several times
+// slower than one thread on a small machine and fights our own parallelism. A thread whose
+// OpenMP may open no active parallel region runs every region alone. The setting belongs to the
+// calling thread, so each thread that takes an engine makes it once; the function is looked up
+// at run time since a Tesseract built without OpenMP has none.
+void holdOpenMpToOneThread()
+{
+    thread_local bool held = false;
+    if (held)
+        return;
+    using SetMaxActiveLevels = void (*)(int);
+    static const auto setMaxActiveLevels = reinterpret_cast<SetMaxActiveLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    if (setMaxActiveLevels)
+        setMaxActiveLevels(0);
+    held = true;
+}
+
+std::unique_ptr<tesseract::TessBaseAPI> createEngine(const QByteArray& languages)
+{
+    auto engine = std::make_unique<tesseract::TessBaseAPI>();
+    // Tesseract's diagnostics would go to stderr; the program logs nothing.
+    std::vector<std::string> names = {"debug_file"};
+    std::vector<std::string> values = {"/dev/null"};
+    if (engine->Init(nullptr, languages.constData(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0)
+        return nullptr;
+    return engine;
+}
+
+}
+
+Lease::Lease(Settings settings, std::unique_ptr<tesseract::TessBaseAPI> engine)
+    : settings(std::move(settings))
+    , engine(std::move(engine))
+{
+}
+
+Lease::~Lease()
+{
+    if (!engine || !settings.keep)
+        return;
+    engine->Clear();
+    IdleEngines& engines = idle();
+    const std::lock_guard lock(engines.mutex);
+    engines.byLanguages[settings.languages].push_back(std::move(engine));
+}
+
+Lease lease(const Settings& settings)
+{
+    holdOpenMpToOneThread();
+    if (settings.keep) {
+        IdleEngines& engines = idle();
+        const std::lock_guard lock(engines.mutex);
+        auto& list = engines.byLanguages[settings.languages];
+        if (!list.empty()) {
+            auto engine = std::move(list.back());
+            list.pop_back();
+            return Lease(settings, std::move(engine));
+        }
+    }
+    return Lease(settings, createEngine(settings.languages));
+}
+
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <memory>
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+// Tesseract engines are slow to create and must never be used by two threads at once: a
+// process-wide pool lends one engine to one worker at a time and keeps it for the next call.
+namespace TesseractEngines {
+
+struct Settings {
+    QByteArray languages;
+    bool keep = true; // false: the engine is destroyed when the lease ends
+};
+
+class Lease {
+public:
+    Lease(Settings settings, std::unique_ptr<tesseract::TessBaseAPI> engine);
+    Lease(Lease&&) noexcept = default;
+    Lease& operator=(Lease&&) = delete;
+    ~Lease();
+
+    tesseract::TessBaseAPI* get() const { return engine.get(); }
+    tesseract::TessBaseAPI* operator->() const { return engine.get(); }
+    explicit operator bool() const { return engine != nullptr; }
+
+private:
+    Settings settings;
+    std::unique_ptr<tesseract::TessBaseAPI> engine;
+};
+
+// An idle engine for these languages, or a new one; empty when the language data cannot load.
+Lease lease(const Settings& settings);
+
+}
