@@ -50,7 +50,7 @@ TEST_F(ToolTest, MainDisplayIsTheWholeScreenAtItsScale)
 
         ASSERT_EQ(exitStatus(*tool), 0);
         const QImage shot = readImage(outputPath());
-        EXPECT_TRUE(shot == picture);
+        EXPECT_TRUE(samePixels(shot, picture));
         EXPECT_EQ(shot.dotsPerMeterX(), scale.dotsPerMetre);
         EXPECT_EQ(shot.dotsPerMeterY(), scale.dotsPerMetre);
         EXPECT_EQ(fileMode(outputPath()), 0600u);
@@ -83,7 +83,7 @@ TEST_F(ToolTest, DragWritesExactlyTheDraggedRectangle)
                                 QSize(qAbs(drag.to.x() - drag.from.x()), qAbs(drag.to.y() - drag.from.y())));
             const QImage shot = readImage(outputPath());
             EXPECT_EQ(shot.size(), dragged.size());
-            EXPECT_TRUE(shot == picture.copy(dragged));
+            EXPECT_TRUE(samePixels(shot, picture.copy(dragged)));
             EXPECT_EQ(shot.dotsPerMeterX(), scale.dotsPerMetre);
         }
     }
@@ -138,7 +138,7 @@ TEST_F(ToolTest, ClickTakesTheTopmostWindowUnderThePointer)
         ASSERT_EQ(exitStatus(*tool), 0);
         const QImage shot = readImage(outputPath());
         EXPECT_EQ(shot.size(), frame.size());
-        EXPECT_TRUE(shot == screen.copy(frame));
+        EXPECT_TRUE(samePixels(shot, screen.copy(frame)));
     }
 }
 
