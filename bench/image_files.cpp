@@ -1,5 +1,6 @@
 // Opening a capture into the editor and putting the result on the clipboard, at the sizes of
 // current screens.
+#include "capture/Clipboard.h"
 #include "capture/ImageLoader.h"
 
 #include <QGuiApplication>
@@ -74,6 +75,14 @@ void BM_Load8KCaptureSixteenBit(benchmark::State& state)
     loadCapture(state, 7680, 4320, QImage::Format_RGBA64);
 }
 BENCHMARK(BM_Load8KCaptureSixteenBit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ClipboardPut5K(benchmark::State& state)
+{
+    const QImage image = screenLike(5120, 2880, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        Clipboard::put(image);
+}
+BENCHMARK(BM_ClipboardPut5K)->Unit(benchmark::kMillisecond);
 
 }
 

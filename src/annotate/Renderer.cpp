@@ -95,8 +95,13 @@ struct Painting {
 
 void draw(QPainter& painter, const QImage& base, const QImage& pixelated, const QList<Annotation>& items, double unit)
 {
-    const QRectF bounds(0, 0, base.width(), base.height());
-    drawReplacing(painter, base, bounds);
+    drawReplacing(painter, base, QRectF(0, 0, base.width(), base.height()));
+    drawAnnotations(painter, pixelated, items, unit);
+}
+
+void drawAnnotations(QPainter& painter, const QImage& pixelated, const QList<Annotation>& items, double unit)
+{
+    const QRectF bounds(0, 0, pixelated.width(), pixelated.height());
     for (const Annotation& item : items) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);

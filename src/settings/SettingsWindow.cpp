@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,6 +76,15 @@ QLabel* folderLabel(const QString& path)
     label->setMaximumWidth(folderLabelWidth);
     label->setToolTip(shown);
     return label;
+}
+
+// The folder itself when it exists, else its closest existing ancestor: a dialog asked to start
+// in a missing folder starts wherever the process happens to run.
+QString nearestExistingFolder(QString path)
+{
+    while (!QFileInfo(path).isDir() && !QDir(path).isRoot() && !path.isEmpty())
+        path = QFileInfo(path).path();
+    return path;
 }
 
 QLineEdit* textField(const QString& text)
@@ -269,7 +279,8 @@ bool SettingsWindowController::apply(const Shortcut& shortcut, bool forArea)
 void SettingsWindowController::showWarning(const QString& text)
 {
     warning->setText(text);
-    fitWrappingLabel(warning, warningWidth);
+    if (!text.isEmpty())
+        fitWrappingLabel(warning, warningWidth);
     warning->setHidden(text.isEmpty());
     fitWindowToContent();
 }
@@ -295,7 +306,8 @@ void SettingsWindowController::chooseFolder()
 {
     if (!settingsWindow)
         return;
-    auto* dialog = new QFileDialog(settingsWindow, L(S::menuFolder), Settings::saveFolder().toLocalFile());
+    auto* dialog = new QFileDialog(settingsWindow, L(S::menuFolder),
+                                   nearestExistingFolder(Settings::saveFolder().toLocalFile()));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setWindowModality(Qt::WindowModal);

@@ -65,6 +65,8 @@ TEST(Shortcut, JsonReaderIsStrict)
         {R"( { "keyCode" : 18 , "modifiers" : 768 , "extra" : [1, "x"] } )",
          Shortcut::defaultFull()},
         {R"({"keyCode":0,"modifiers":4294967295})", Shortcut{0, 4294967295u}},
+        // JSON has one number type: an integral value is an integer however it is written.
+        {R"({"keyCode":19.0,"modifiers":7.68e2})", Shortcut::defaultArea()},
         {R"({"keyCode":19})", std::nullopt},
         {R"({"modifiers":768})", std::nullopt},
         {R"({"keyCode":-1,"modifiers":0})", std::nullopt},

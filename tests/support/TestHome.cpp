@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace TestHome {
 namespace {
-QTemporaryDir* home = nullptr;
+// Static, so the tree is removed when the test process ends.
+std::optional<QTemporaryDir> home;
 
 void setFolder(const char* variable, const QString& path)
 {
@@ -19,7 +22,7 @@ void install()
 {
     if (home)
         return;
-    home = new QTemporaryDir(QDir::tempPath() + "/tavelin-test-home-XXXXXX");
+    home.emplace(QDir::tempPath() + "/tavelin-test-home-XXXXXX");
     const QString base = home->path();
     setFolder("HOME", base);
     setFolder("XDG_CONFIG_HOME", base + "/.config");
