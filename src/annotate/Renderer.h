@@ -22,8 +22,8 @@ QImage pixelate(const QImage& image, double block);
 void draw(QPainter& painter, const QImage& base, const QImage& pixelated,
           const QList<Annotation>& items, double unit);
 
-// Draws only `items`, in order, over what `painter` already shows; blurred regions are cut from
-// `pixelated`, which has the base image's size.
+// Draws only `items`, over what `painter` already shows of the base (a cached picture of it,
+// say); blurred regions are cut from `pixelated`.
 void drawAnnotations(QPainter& painter, const QImage& pixelated, const QList<Annotation>& items, double unit);
 
 // The composition at the base image's pixel size, carrying 72 × unit dpi; none when no bitmap

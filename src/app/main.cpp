@@ -44,6 +44,9 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
 
     if (const auto folder = CommandLine::flagValue(args, CommandLine::snapshotSettingsFlag)) {
+        // The pictures are the whole output; Qt's notes on what the platform cannot do (raise a
+        // window without a display, say) are not for the user.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         SettingsWindowController::shared().snapshots(*folder);
         return 0;
     }

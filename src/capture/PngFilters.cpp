@@ -38,15 +38,23 @@ struct PredictPaeth {
 };
 
 // The sum of the residuals' magnitudes as signed bytes (|r| = min(r, 256 - r) for a byte r).
+// Runs of 256 bytes sum to at most 256 × 128, so they fit 16 bits, which the compiler adds
+// eight at a time.
 template <int Bpp, typename Predictor>
 std::uint32_t cost(const uchar* row, const uchar* above, std::size_t length)
 {
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto residual = uchar(row[i] - Predictor::predict(row[i - Bpp], above[i], above[i - Bpp]));
-        sum += std::min(residual, uchar(-residual));
+    constexpr std::size_t run = 256;
+    std::uint32_t total = 0;
+    for (std::size_t start = 0; start < length; start += run) {
+        const std::size_t end = std::min(length, start + run);
+        std::uint16_t sum = 0;
+        for (std::size_t i = start; i < end; ++i) {
+            const auto residual = uchar(row[i] - Predictor::predict(row[i - Bpp], above[i], above[i - Bpp]));
+            sum = std::uint16_t(sum + std::min(residual, uchar(-residual)));
+        }
+        total += sum;
     }
-    return sum;
+    return total;
 }
 
 template <int Bpp, typename Predictor>

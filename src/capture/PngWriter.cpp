@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace PngWriter {
@@ -185,22 +186,22 @@ QByteArray physicalSizeData(const QImage& image)
 }
 
 // An sRGB chunk for sRGB (and for pixels without a colour space: screens are sRGB unless they
-// say otherwise); the ICC profile for any other space.
-bool appendColourSpace(QByteArray& png, const QColorSpace& space, Workspace& work)
+// say otherwise); the ICC profile for any other space. Should no profile be at hand, the
+// pixels are still worth more than their label.
+void appendColourSpace(QByteArray& png, const QColorSpace& space, Workspace& work)
 {
     if (!space.isValid() || space == QColorSpace(QColorSpace::SRgb)) {
         appendChunk(png, "sRGB", QByteArrayView("\0", 1)); // perceptual rendering intent
-        return true;
+        return;
     }
     const QByteArray profile = space.iccProfile();
     const QByteArrayView packed = compressed(profile, work);
     if (profile.isEmpty() || packed.isEmpty())
-        return false;
+        return;
     // The profile's name, its terminator and the deflate method.
     QByteArray data("ICC profile\0\0", 13);
     data.append(packed);
     appendChunk(png, "iCCP", data);
-    return true;
 }
 
 }
@@ -220,13 +221,17 @@ QByteArray encode(const QImage& image)
 
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     appendChunk(png, "IHDR", headerData(pixels, opaque));
-    if (!appendColourSpace(png, image.colorSpace(), space))
-        return {};
+    appendColourSpace(png, image.colorSpace(), space);
     if (pixels.dotsPerMeterX() > 0 && pixels.dotsPerMeterY() > 0)
         appendChunk(png, "pHYs", physicalSizeData(pixels));
 
-    const std::vector<uchar>& rows = filteredRows(pixels, opaque, space);
-    const QByteArrayView stream = compressed(QByteArrayView(rows.data(), qsizetype(rows.size())), space);
+    QByteArrayView stream;
+    try {
+        const std::vector<uchar>& rows = filteredRows(pixels, opaque, space);
+        stream = compressed(QByteArrayView(rows.data(), qsizetype(rows.size())), space);
+    } catch (const std::bad_alloc&) {
+        return {}; // an image too large for the memory left
+    }
     if (stream.isEmpty())
         return {};
     png.reserve(png.size() + stream.size() + 12 * (stream.size() / qsizetype(maxIdatLength) + 2));

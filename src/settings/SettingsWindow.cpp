@@ -1,5 +1,6 @@
 #include "settings/SettingsWindow.h"
 
+#include "annotate/SystemColors.h"
 #include "app/HotKeyFailures.h"
 #include "capture/PngWriter.h"
 #include "settings/Localization.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,7 +33,6 @@ constexpr int warningWidth = 440;
 constexpr int folderLabelWidth = 220;
 // The small system size stands to the regular one as 11 to 13.
 constexpr qreal smallFontRatio = 11.0 / 13.0;
-const QColor systemRed{255, 59, 48};
 const QString serverPlaceholder = QStringLiteral("https://links.example.com:8443");
 
 // A wrapping label's own size guess ignores the width it is allowed; it gets its text's width,
@@ -77,6 +78,15 @@ QLabel* folderLabel(const QString& path)
     return label;
 }
 
+// The folder itself when it exists, else its closest existing ancestor: a dialog asked to start
+// in a missing folder starts wherever the process happens to run.
+QString nearestExistingFolder(QString path)
+{
+    while (!QFileInfo(path).isDir() && !QDir(path).isRoot() && !path.isEmpty())
+        path = QFileInfo(path).path();
+    return path;
+}
+
 QLineEdit* textField(const QString& text)
 {
     auto* field = new QLineEdit(text);
@@ -98,7 +108,7 @@ SettingsWindowController::SettingsWindowController() : warning(new QLabel)
     warning->setObjectName(QStringLiteral("warning"));
     warning->setWordWrap(true);
     QPalette palette = warning->palette();
-    palette.setColor(QPalette::WindowText, systemRed);
+    palette.setColor(QPalette::WindowText, SystemColors::red);
     warning->setPalette(palette);
     warning->hide();
 }
@@ -269,7 +279,8 @@ bool SettingsWindowController::apply(const Shortcut& shortcut, bool forArea)
 void SettingsWindowController::showWarning(const QString& text)
 {
     warning->setText(text);
-    fitWrappingLabel(warning, warningWidth);
+    if (!text.isEmpty())
+        fitWrappingLabel(warning, warningWidth);
     warning->setHidden(text.isEmpty());
     fitWindowToContent();
 }
@@ -295,7 +306,8 @@ void SettingsWindowController::chooseFolder()
 {
     if (!settingsWindow)
         return;
-    auto* dialog = new QFileDialog(settingsWindow, L(S::menuFolder), Settings::saveFolder().toLocalFile());
+    auto* dialog = new QFileDialog(settingsWindow, L(S::menuFolder),
+                                   nearestExistingFolder(Settings::saveFolder().toLocalFile()));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setWindowModality(Qt::WindowModal);

@@ -202,3 +202,16 @@ TEST(RendererTest, MarksReachingOutsideTheImageAreClipped)
     EXPECT_EQ(image.size(), base.size());
     EXPECT_TRUE(near(image.pixel(10, 10), SystemColors::red, 8));
 }
+
+TEST(RendererTest, DrawAnnotationsKeepsWhatThePainterShowsOutsideTheMarks)
+{
+    const QImage base = noise(40, 30);
+    const QImage pixelated = Renderer::pixelate(base, 10);
+    QImage picture = filled(40, 30, Qt::green); // a cached picture standing in for the base
+    {
+        QPainter painter(&picture);
+        Renderer::drawAnnotations(painter, pixelated, {{Annotation::Blur{QRectF(0, 0, 20, 30)}}}, 1);
+    }
+    EXPECT_TRUE(samePixels(picture.copy(0, 0, 20, 30), pixelated.copy(0, 0, 20, 30)));
+    EXPECT_TRUE(samePixels(picture.copy(20, 0, 20, 30), filled(20, 30, Qt::green)));
+}

@@ -52,7 +52,7 @@ QStringList entries(const QString& folder)
 
 }
 
-TEST(EntryTest, RenderTestWritesTheSampleAtTwiceThePointDensity)
+TEST(EntryTest, RenderTestWritesTheRedactedAnnotatedSampleAtTwiceThePointDensity)
 {
     QTemporaryDir folder;
     const Outcome run = runTavelin({QStringLiteral("--render-test"), QStringLiteral("sample.png")}, folder.path());
@@ -60,14 +60,29 @@ TEST(EntryTest, RenderTestWritesTheSampleAtTwiceThePointDensity)
     EXPECT_TRUE(run.exitedNormally);
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.lines.size(), 2) << run.lines.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(run.lines[0].startsWith(detectionPrefix)) << run.lines[0].toStdString();
+    // The account number (matched twice, merged), the e-mail, the amount and the phone.
+    EXPECT_EQ(run.lines[0].toStdString(), (detectionPrefix + QStringLiteral("4")).toStdString());
     // The relative path is repeated as given and written in the working folder.
-    EXPECT_EQ(run.lines[1], savedPrefix + QStringLiteral("sample.png"));
+    EXPECT_EQ(run.lines[1].toStdString(), (savedPrefix + QStringLiteral("sample.png")).toStdString());
     const QImage sample(folder.filePath(QStringLiteral("sample.png")));
     ASSERT_EQ(sample.size(), QSize(900, 420));
     // 144 dpi: 450 × 210 points.
     EXPECT_NEAR(sample.dotsPerMeterX() * 0.0254, 144, 0.01);
     EXPECT_NEAR(sample.dotsPerMeterY() * 0.0254, 144, 0.01);
+
+    // The account number of the first line is blurred: 14-pixel squares of one colour each.
+    for (int left = 210; left < 406; left += 14) {
+        const QRgb square = sample.pixel(left, 42);
+        for (int y = 42; y < 56; ++y) {
+            for (int x = left; x < left + 14; ++x)
+                ASSERT_EQ(sample.pixel(x, y), square) << x << ", " << y;
+        }
+    }
+    // The highlight shows the yellow multiplied into the white between the letters.
+    const QRgb highlighted = sample.pixel(38, 242);
+    EXPECT_NEAR(qRed(highlighted), 255, 2);
+    EXPECT_NEAR(qGreen(highlighted), 255 * (1 - 0.55 * (1 - 204 / 255.0)), 2);
+    EXPECT_NEAR(qBlue(highlighted), 255 * 0.45, 2);
 }
 
 TEST(EntryTest, UnwritableOutputIsReportedAndLeavesNoFile)
@@ -81,7 +96,7 @@ TEST(EntryTest, UnwritableOutputIsReportedAndLeavesNoFile)
         EXPECT_EQ(run.exitCode, 0);
         ASSERT_EQ(run.lines.size(), 2) << run.lines.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(run.lines[0].startsWith(detectionPrefix));
-        EXPECT_EQ(run.lines[1], exportError);
+        EXPECT_EQ(run.lines[1].toStdString(), exportError.toStdString());
         EXPECT_EQ(entries(folder.path()), QStringList{QStringLiteral("in-the-way")});
         EXPECT_TRUE(entries(folder.filePath(QStringLiteral("in-the-way"))).isEmpty());
     }
@@ -107,7 +122,7 @@ TEST(EntryTest, FirstOccurrenceOfTheFirstFlagInOrderWins)
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 0);
         ASSERT_EQ(run.lines.size(), 2);
-        EXPECT_EQ(run.lines[1], savedPrefix + c.written);
+        EXPECT_EQ(run.lines[1].toStdString(), (savedPrefix + c.written).toStdString());
         EXPECT_EQ(entries(folder.path()), QStringList{c.written});
     }
 }

@@ -88,7 +88,7 @@ TEST_F(CaptureTest, InteractiveDeliversTheDraggedAreaInANewTemporaryFile)
                     .match(file.fileName())
                     .hasMatch())
         << file.fileName().toStdString();
-    EXPECT_TRUE(readImage(file.filePath()) == picture.copy(40, 50, 200, 100));
+    EXPECT_TRUE(samePixels(readImage(file.filePath()), picture.copy(40, 50, 200, 100)));
     QFile::remove(file.filePath());
 }
 
@@ -120,7 +120,7 @@ TEST_F(CaptureTest, CapturesBackToBackGetTheirOwnFiles)
     ASSERT_TRUE(first.file && second.file);
     EXPECT_NE(*first.file, *second.file);
     for (const Delivery* delivery : {&first, &second}) {
-        EXPECT_TRUE(readImage(delivery->file->toLocalFile()) == picture);
+        EXPECT_TRUE(samePixels(readImage(delivery->file->toLocalFile()), picture));
         QFile::remove(delivery->file->toLocalFile());
     }
 }

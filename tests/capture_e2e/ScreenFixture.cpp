@@ -1,8 +1,11 @@
 #include "ScreenFixture.h"
 
+#include <QColorSpace>
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QThread>
+
+#include <cstring>
 
 void ScreenFixture::SetUp()
 {
@@ -67,5 +70,21 @@ int ScreenFixture::exitStatus(QProcess& tool)
 QImage ScreenFixture::readImage(const QString& path)
 {
     QImageReader reader(path);
-    return reader.read().convertToFormat(QImage::Format_RGB32);
+    QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
+    // Shots are labelled sRGB, as screens are; the picture they are compared with has no label.
+    image.setColorSpace(QColorSpace());
+    return image;
+}
+
+bool ScreenFixture::samePixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QImage left = a.convertToFormat(QImage::Format_RGB32);
+    const QImage right = b.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < left.height(); ++y) {
+        if (std::memcmp(left.constScanLine(y), right.constScanLine(y), size_t(left.width()) * 4) != 0)
+            return false;
+    }
+    return true;
 }

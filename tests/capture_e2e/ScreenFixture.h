@@ -35,6 +35,8 @@ protected:
     // The exit status, or -1 when the tool did not end normally.
     static int exitStatus(QProcess& tool);
     static QImage readImage(const QString& path);
+    // Same size and pixels; the colour space the file names is not compared.
+    static bool samePixels(const QImage& a, const QImage& b);
 
     XvfbServer server {screenSize.width(), screenSize.height()};
     std::unique_ptr<X11Client> client;

@@ -50,7 +50,7 @@ TEST_F(ToolTest, MainDisplayIsTheWholeScreenAtItsScale)
 
         ASSERT_EQ(exitStatus(*tool), 0);
         const QImage shot = readImage(outputPath());
-        EXPECT_TRUE(shot == picture);
+        EXPECT_TRUE(samePixels(shot, picture));
         EXPECT_EQ(shot.dotsPerMeterX(), scale.dotsPerMetre);
         EXPECT_EQ(shot.dotsPerMeterY(), scale.dotsPerMetre);
         EXPECT_EQ(fileMode(outputPath()), 0600u);
@@ -83,7 +83,7 @@ TEST_F(ToolTest, DragWritesExactlyTheDraggedRectangle)
                                 QSize(qAbs(drag.to.x() - drag.from.x()), qAbs(drag.to.y() - drag.from.y())));
             const QImage shot = readImage(outputPath());
             EXPECT_EQ(shot.size(), dragged.size());
-            EXPECT_TRUE(shot == picture.copy(dragged));
+            EXPECT_TRUE(samePixels(shot, picture.copy(dragged)));
             EXPECT_EQ(shot.dotsPerMeterX(), scale.dotsPerMetre);
         }
     }
@@ -95,7 +95,9 @@ TEST_F(ToolTest, ClickTakesTheTopmostWindowUnderThePointer)
 {
     ASSERT_TRUE(server.startWindowManager());
     const xcb_window_t lower = client->openWindow({100, 100, 300, 200}, Qt::red, "lower");
+    ASSERT_TRUE(client->waitUntilManaged(lower));
     const xcb_window_t upper = client->openWindow({250, 220, 300, 200}, Qt::blue, "upper");
+    ASSERT_TRUE(client->waitUntilManaged(upper));
     // The window manager's frame: the client's ancestor that is a child of the root window.
     const auto frameOf = [&](xcb_window_t window) {
         const auto field = [](const QString& info, const QString& label) {
@@ -113,9 +115,6 @@ TEST_F(ToolTest, ClickTakesTheTopmostWindowUnderThePointer)
         return QRect(field(info, "Absolute upper-left X").toInt(), field(info, "Absolute upper-left Y").toInt(),
                      field(info, "Width").toInt(), field(info, "Height").toInt());
     };
-    // Until the window manager has framed both windows.
-    for (int attempt = 0; attempt < 100 && frameOf(upper).width() <= 300; ++attempt)
-        QThread::msleep(20);
     auto before = startTool({"-x", "-m", outputPath()});
     ASSERT_EQ(exitStatus(*before), 0);
     const QImage screen = readImage(outputPath());
@@ -139,7 +138,7 @@ TEST_F(ToolTest, ClickTakesTheTopmostWindowUnderThePointer)
         ASSERT_EQ(exitStatus(*tool), 0);
         const QImage shot = readImage(outputPath());
         EXPECT_EQ(shot.size(), frame.size());
-        EXPECT_TRUE(shot == screen.copy(frame));
+        EXPECT_TRUE(samePixels(shot, screen.copy(frame)));
     }
 }
 
@@ -171,7 +170,7 @@ TEST_F(ToolTest, CancelWritesNothing)
 TEST_F(ToolTest, TakesTheKeyboardOnceAnotherClientLetsGo)
 {
     ASSERT_TRUE(server.startWindowManager());
-    client->openWindow({100, 100, 300, 200}, Qt::red, "focused");
+    ASSERT_TRUE(client->waitUntilManaged(client->openWindow({100, 100, 300, 200}, Qt::red, "focused")));
     xdotool({"search", "--sync", "--name", "^focused$", "windowactivate", "--sync"});
     ASSERT_TRUE(client->grabKeyboard());
     auto tool = startTool({"-i", "-x", outputPath()});

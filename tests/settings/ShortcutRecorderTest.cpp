@@ -93,6 +93,12 @@ struct RecordedCase {
     Shortcut expected;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RecordedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class RecordsCombination : public RecorderTest, public ::testing::WithParamInterface<RecordedCase> {};
 
 // The key is taken from the scan code whatever the layout made of it; shift joins the
@@ -137,6 +143,11 @@ struct RefusedCase {
     const char* name;
     KeyPress keyPress;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class RefusesCombination : public RecorderTest, public ::testing::WithParamInterface<RefusedCase> {};
 

@@ -1,5 +1,8 @@
 #include "X11Client.h"
 
+#include <QThread>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -96,4 +99,35 @@ void X11Client::releaseKeyboard()
 {
     xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
     free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+bool X11Client::waitUntilManaged(xcb_window_t window)
+{
+    const char name[] = "_NET_CLIENT_LIST";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, false, sizeof name - 1, name), nullptr);
+    const xcb_atom_t clientList = atom ? atom->atom : XCB_ATOM_NONE;
+    free(atom);
+    for (int attempt = 1; attempt <= 250; ++attempt) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, false, m_screen->root, clientList, XCB_ATOM_WINDOW, 0, 65536),
+            nullptr);
+        bool managed = false;
+        if (reply && reply->format == 32) {
+            const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+            const int count = xcb_get_property_value_length(reply) / 4;
+            managed = std::find(windows, windows + count, window) != windows + count;
+        }
+        free(reply);
+        if (managed)
+            return true;
+        if (attempt % 25 == 0) {
+            xcb_unmap_window(m_connection, window);
+            xcb_map_window(m_connection, window);
+            xcb_flush(m_connection);
+        }
+        QThread::msleep(20);
+    }
+    return false;
 }

@@ -22,6 +22,9 @@ public:
     void setRootPicture(const QImage& picture);
     // Opens a top-level window filled with `colour`; its id.
     xcb_window_t openWindow(const QRect& geometry, const QColor& colour, const QString& title);
+    // Waits until the window manager has taken `window` in, mapping it again when a window
+    // manager still starting up let it pass; false when that never happens.
+    bool waitUntilManaged(xcb_window_t window);
     // Takes the whole keyboard, as a client does while its hot key is held; false when
     // another client has it.
     bool grabKeyboard();

@@ -1,5 +1,7 @@
 #include "SelectionOverlay.h"
 
+#include "X11Desktop.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -51,15 +53,13 @@ SelectionOverlay::SelectionOverlay(QScreen* screen, const QImage& desktop, const
     , m_frames(frames)
     , m_ratio(screen->devicePixelRatio())
 {
-    // A screen's top-left corner is in device pixels already; only its size is scaled.
-    const QRect logical = screen->geometry();
-    m_area = QRect(logical.topLeft(), (QSizeF(logical.size()) * m_ratio).toSize()) & desktop.rect();
+    m_area = X11Desktop::screenArea(screen) & desktop.rect();
     m_dimmed = dimmedCopy(desktop, m_area);
     m_dimmed.setDevicePixelRatio(m_ratio);
 
     setScreen(screen);
     setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint);
-    setGeometry(logical);
+    setGeometry(screen->geometry());
     setCursor(Qt::CrossCursor);
     setTitle(QStringLiteral("tavelin-capture"));
 }

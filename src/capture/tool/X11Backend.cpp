@@ -42,9 +42,7 @@ void X11Backend::capture(CaptureMode mode, std::function<void(CaptureResult)> do
         return;
     }
     const QScreen* primary = QGuiApplication::primaryScreen();
-    const QRect logical = primary->geometry();
-    const QRect area = QRect(logical.topLeft(), (QSizeF(logical.size()) * primary->devicePixelRatio()).toSize())
-        & X11Desktop::rootRect(m_connection);
+    const QRect area = X11Desktop::screenArea(primary) & X11Desktop::rootRect(m_connection);
     CaptureResult result {CaptureResult::Status::captured, X11Desktop::grab(m_connection, area)};
     if (result.image.isNull()) {
         done(failure());

@@ -1,5 +1,6 @@
 #include "X11Desktop.h"
 
+#include <QScreen>
 #include <QSysInfo>
 #include <cstdlib>
 #include <cstring>
@@ -109,6 +110,12 @@ QRect rootRect(xcb_connection_t* connection)
 {
     const xcb_screen_t* screen = defaultScreen(connection);
     return QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+}
+
+QRect screenArea(const QScreen* screen)
+{
+    const QRect logical = screen->geometry();
+    return QRect(logical.topLeft(), (QSizeF(logical.size()) * screen->devicePixelRatio()).toSize());
 }
 
 QImage grab(xcb_connection_t* connection, const QRect& area)

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QRect>
 
+class QScreen;
+
 #include <xcb/xcb.h>
 
 // What the tool reads from the X server directly: the root window's pixels and the
@@ -19,6 +21,10 @@ QImage grab(xcb_connection_t* connection, const QRect& area);
 
 // The size of the root window.
 QRect rootRect(xcb_connection_t* connection);
+
+// The part of the root window that `screen` shows. Qt keeps a screen's top-left corner in
+// device pixels and scales only its size.
+QRect screenArea(const QScreen* screen);
 
 // The outer frames (decorations included) of the viewable top-level windows, topmost first:
 // from the window manager's client list, or the root window's children when no window
