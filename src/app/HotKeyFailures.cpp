@@ -1,8 +1,9 @@
 #include "app/HotKeyFailures.h"
 
-// No application delegate exists yet, so no hot key has been registered and none has failed.
-// With the delegate this becomes the lookup of its hotKeyFailures (none when it is gone).
+#include "app/AppDelegate.h"
+
 QList<Shortcut> currentHotKeyFailures()
 {
-    return {};
+    const AppDelegate* delegate = AppDelegate::shared();
+    return delegate ? delegate->hotKeyFailures() : QList<Shortcut>();
 }

@@ -1,3 +1,4 @@
+#include "app/AppDelegate.h"
 #include "app/CommandLine.h"
 #include "app/Logo.h"
 #include "app/SelfTest.h"
@@ -51,6 +52,9 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // The application delegate is created here.
+    AppDelegate delegate;
+    // Launching finishes inside the event loop, as every later action does.
+    QMetaObject::invokeMethod(&delegate, [&delegate, &args] { delegate.applicationDidFinishLaunching(args); },
+                              Qt::QueuedConnection);
     return app.exec();
 }

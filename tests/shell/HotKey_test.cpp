@@ -3,6 +3,7 @@
 #include "app/HotKey.h"
 #include "settings/Shortcut.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -49,7 +50,7 @@ TEST(HotKey, EachModifierMapsToItsKey)
         HotKey hotKey(keyTwo, combination.modifiers, 1, [&] { ++presses; });
         ASSERT_TRUE(hotKey.isRegistered()) << combination.keys;
         press(combination.keys);
-        EXPECT_TRUE(processEventsUntil([&] { return presses == 1; })) << combination.keys;
+        EXPECT_TRUE(runUntil([&] { return presses == 1; })) << combination.keys;
     }
 }
 
@@ -63,9 +64,9 @@ TEST(HotKey, ActionRunsOnceOnTheMainThread)
     });
     ASSERT_TRUE(hotKey.isRegistered());
     press("ctrl+shift+2");
-    ASSERT_TRUE(processEventsUntil([&] { return presses == 1; }));
+    ASSERT_TRUE(runUntil([&] { return presses == 1; }));
     EXPECT_TRUE(onMainThread);
-    settleEvents();
+    runFor(300);
     EXPECT_EQ(presses, 1);
 }
 
@@ -83,7 +84,7 @@ TEST(HotKey, TakenCombinationFailsButItsActionReplacesTheOldOne)
 
     press("ctrl+shift+3");
     press("ctrl+shift+2");
-    EXPECT_TRUE(processEventsUntil([&] { return newAction == 1; }));
+    EXPECT_TRUE(runUntil([&] { return newAction == 1; }));
     EXPECT_EQ(oldAction, 0);
     xcb_disconnect(other);
 }
@@ -98,7 +99,7 @@ TEST(HotKey, ReleasedCombinationRegistersAgainWithItsNewAction)
     hotKey = std::make_unique<HotKey>(keyTwo, commandShift, 1, [&] { ++second; });
     ASSERT_TRUE(hotKey->isRegistered());
     press("ctrl+shift+2");
-    EXPECT_TRUE(processEventsUntil([&] { return second == 1; }));
+    EXPECT_TRUE(runUntil([&] { return second == 1; }));
     EXPECT_EQ(first, 0);
 }
 

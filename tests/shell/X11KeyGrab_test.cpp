@@ -44,10 +44,10 @@ TEST(X11KeyGrab, PressRunsTheActionOncePerPress)
     ASSERT_TRUE(X11KeyGrab::isAvailable());
     ASSERT_TRUE(grab.isGrabbed());
     press("ctrl+shift+2");
-    EXPECT_TRUE(processEventsUntil([&] { return presses == 1; }));
+    EXPECT_TRUE(runUntil([&] { return presses == 1; }));
     press("ctrl+shift+2");
-    EXPECT_TRUE(processEventsUntil([&] { return presses == 2; }));
-    settleEvents();
+    EXPECT_TRUE(runUntil([&] { return presses == 2; }));
+    runFor(300);
     EXPECT_EQ(presses, 2);
 }
 
@@ -58,7 +58,7 @@ TEST(X11KeyGrab, OtherModifiersDoNotRunTheAction)
     ASSERT_TRUE(grab.isGrabbed());
     for (const char* keys : {"2", "ctrl+2", "shift+2", "ctrl+shift+alt+2", "ctrl+shift+3"})
         press(keys);
-    settleEvents();
+    runFor(300);
     EXPECT_EQ(presses, 0);
 }
 
@@ -69,7 +69,7 @@ TEST(X11KeyGrab, WorksWithCapsLockAndNumLockOn)
         X11KeyGrab grab(keyTwo, controlShift, [&] { ++presses; });
         press(lock);
         press("ctrl+shift+2");
-        EXPECT_TRUE(processEventsUntil([&] { return presses == 1; })) << lock;
+        EXPECT_TRUE(runUntil([&] { return presses == 1; })) << lock;
         press(lock);
     }
 }
@@ -82,7 +82,7 @@ TEST(X11KeyGrab, CombinationHeldByAnotherClientIsRefusedAtOnce)
     X11KeyGrab grab(keyTwo, controlShift, [&] { ++presses; });
     EXPECT_FALSE(grab.isGrabbed());
     press("ctrl+shift+2");
-    settleEvents();
+    runFor(300);
     EXPECT_EQ(presses, 0);
 }
 
@@ -123,7 +123,7 @@ TEST(X11KeyGrab, DestructionReleasesTheCombination)
     X11KeyGrab again(keyTwo, controlShift, [&] { ++newPresses; });
     ASSERT_TRUE(again.isGrabbed());
     press("ctrl+shift+2");
-    EXPECT_TRUE(processEventsUntil([&] { return newPresses == 1; }));
+    EXPECT_TRUE(runUntil([&] { return newPresses == 1; }));
     EXPECT_EQ(oldPresses, 0);
 }
 

@@ -1,0 +1,253 @@
+#include "AppDelegate.h"
+
+#include "HotKey.h"
+#include "Logo.h"
+#include "capture/Capture.h"
+#include "capture/Storage.h"
+#include "editor/EditorController.h"
+#include "settings/KeyCodes.h"
+#include "settings/KeyNames.h"
+#include "settings/Localization.h"
+#include "settings/Settings.h"
+#include "settings/SettingsWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+#include <QUrl>
+
+#include <optional>
+
+namespace {
+
+QPointer<AppDelegate> sharedDelegate;
+
+constexpr quint32 areaHotKeyId = 1;
+constexpr quint32 fullHotKeyId = 2;
+
+// The key equivalent a shortcut shows in the menu; none for a key without a name.
+QKeySequence menuKeySequence(const Shortcut& shortcut)
+{
+    const std::optional<Qt::Key> key = KeyCodes::qtKey(shortcut.keyCode);
+    if (KeyNames::menuEquivalent(shortcut.keyCode).isEmpty() || !key)
+        return {};
+    return QKeySequence(QKeyCombination(KeyCodes::qtModifiers(shortcut.modifiers), *key));
+}
+
+// An edit command without a target goes to the focused widget, or to the nearest of its
+// parents that knows the command.
+void sendToFocus(const char* command)
+{
+    const QByteArray signature = QByteArray(command) + "()";
+    for (QObject* responder = QApplication::focusWidget(); responder; responder = responder->parent()) {
+        if (responder->metaObject()->indexOfMethod(signature.constData()) >= 0) {
+            QMetaObject::invokeMethod(responder, command);
+            return;
+        }
+    }
+}
+
+struct EditCommand {
+    const char* title;
+    const char* command;
+    QKeyCombination keys;
+};
+
+void openInEditor(const QUrl& url, bool deleteAfterLoad)
+{
+    EditorController::open(url, deleteAfterLoad);
+}
+
+}
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate() = default;
+
+AppDelegate* AppDelegate::shared()
+{
+    return sharedDelegate;
+}
+
+void AppDelegate::applicationDidFinishLaunching(const QStringList& args)
+{
+    sharedDelegate = this;
+    buildMainMenu();
+
+    m_statusItem = std::make_unique<QSystemTrayIcon>();
+#ifdef Q_OS_MACOS
+    m_statusItem->setIcon(Logo::menuBarImage());
+#else
+    // X11 trays show a mask icon as it is, black on a dark panel: they get the coloured mark.
+    m_statusItem->setIcon(Logo::trayImage());
+#endif
+    QApplication::setWindowIcon(Logo::trayImage());
+    rebuildMenu();
+    // A click opens the menu too, as on every panel where the icon has no other use.
+    connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            m_statusMenu->popup(QCursor::pos());
+    });
+    m_statusItem->show();
+
+    registerHotKeys();
+
+    SettingsNotifier& notifier = Settings::notifier();
+    connect(&notifier, &SettingsNotifier::settingsChanged, this, &AppDelegate::settingsChanged, Qt::DirectConnection);
+    connect(&notifier, &SettingsNotifier::shortcutRecording, this, &AppDelegate::recordingChanged, Qt::DirectConnection);
+
+    const qsizetype open = args.indexOf(QStringLiteral("--open"));
+    if (open >= 0 && open + 1 < args.size())
+        openInEditor(QUrl::fromLocalFile(QFileInfo(args.at(open + 1)).absoluteFilePath()), false);
+    if (args.contains(QStringLiteral("--settings")))
+        openSettings();
+}
+
+void AppDelegate::buildMainMenu()
+{
+    const EditCommand commands[] = {
+        {"Undo", "undo", Qt::CTRL | Qt::Key_Z},
+        {"Redo", "redo", Qt::CTRL | Qt::SHIFT | Qt::Key_Z},
+        {nullptr, nullptr, {}},
+        {"Cut", "cut", Qt::CTRL | Qt::Key_X},
+        {"Copy", "copy", Qt::CTRL | Qt::Key_C},
+        {"Paste", "paste", Qt::CTRL | Qt::Key_V},
+        {"Select All", "selectAll", Qt::CTRL | Qt::Key_A},
+    };
+    m_mainMenu = std::make_unique<QMenuBar>();
+    QMenu* edit = m_mainMenu->addMenu(QStringLiteral("Edit"));
+    for (const EditCommand& item : commands) {
+        if (!item.title) {
+            edit->addSeparator();
+            continue;
+        }
+        QAction* action = edit->addAction(QString::fromLatin1(item.title));
+        action->setShortcut(QKeySequence(item.keys));
+        const char* command = item.command;
+        connect(action, &QAction::triggered, action, [command] { sendToFocus(command); });
+    }
+}
+
+void AppDelegate::rebuildMenu()
+{
+    m_statusItem->setToolTip(L(S::appTooltip));
+
+    auto menu = std::make_unique<QMenu>();
+    const auto addItem = [&](S title, void (AppDelegate::*slot)(), const QKeySequence& keys) {
+        QAction* action = menu->addAction(L(title));
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    addItem(S::menuArea, &AppDelegate::captureArea, menuKeySequence(Settings::areaShortcut()));
+    addItem(S::menuFull, &AppDelegate::captureFullScreen, menuKeySequence(Settings::fullShortcut()));
+    addItem(S::menuOpen, &AppDelegate::openImage, {});
+    menu->addSeparator();
+    addItem(S::menuFolder, &AppDelegate::openFolder, {});
+    addItem(S::menuSettings, &AppDelegate::openSettings, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    menu->addSeparator();
+    addItem(S::menuQuit, &AppDelegate::quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    m_statusItem->setContextMenu(menu.get());
+    m_statusMenu = std::move(menu);
+}
+
+void AppDelegate::registerHotKeys()
+{
+    m_hotKeys.clear();
+    m_hotKeyFailures.clear();
+    const QPointer<AppDelegate> weak(this);
+    const struct {
+        quint32 id;
+        Shortcut shortcut;
+        void (AppDelegate::*action)();
+    } table[] = {
+        {areaHotKeyId, Settings::areaShortcut(), &AppDelegate::captureArea},
+        {fullHotKeyId, Settings::fullShortcut(), &AppDelegate::captureFullScreen},
+    };
+    for (const auto& entry : table) {
+        const auto action = entry.action;
+        auto hotKey = std::make_unique<HotKey>(entry.shortcut.keyCode, entry.shortcut.modifiers, entry.id, [weak, action] {
+            if (weak)
+                (weak->*action)();
+        });
+        if (hotKey->isRegistered())
+            m_hotKeys.push_back(std::move(hotKey));
+        else
+            m_hotKeyFailures.append(entry.shortcut);
+    }
+}
+
+void AppDelegate::settingsChanged()
+{
+    rebuildMenu();
+    registerHotKeys();
+}
+
+void AppDelegate::recordingChanged(bool isRecording)
+{
+    if (isRecording)
+        m_hotKeys.clear();
+    else
+        registerHotKeys();
+}
+
+void AppDelegate::captureArea()
+{
+    if (ensurePermission())
+        Capture::interactive([](const std::optional<QUrl>& url) {
+            if (url)
+                openInEditor(*url, true);
+        });
+}
+
+void AppDelegate::captureFullScreen()
+{
+    if (ensurePermission())
+        Capture::fullScreen([](const std::optional<QUrl>& url) {
+            if (url)
+                openInEditor(*url, true);
+        });
+}
+
+// X11 lets every client read the screen: there is no permission to ask for.
+bool AppDelegate::ensurePermission()
+{
+    return true;
+}
+
+void AppDelegate::openImage()
+{
+    QFileDialog dialog;
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    dialog.setNameFilter(patterns.join(QLatin1Char(' ')));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty())
+        return;
+    openInEditor(dialog.selectedUrls().constFirst(), false);
+}
+
+void AppDelegate::openFolder()
+{
+    QDesktopServices::openUrl(Storage::folder());
+}
+
+void AppDelegate::openSettings()
+{
+    SettingsWindowController::shared().show();
+}
+
+void AppDelegate::quit()
+{
+    QCoreApplication::quit();
+}

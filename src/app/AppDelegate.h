@@ -1,0 +1,60 @@
+#pragma once
+
+#include "settings/Shortcut.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class HotKey;
+class QMenu;
+class QMenuBar;
+class QSystemTrayIcon;
+
+// The running program outside its windows: the tray icon and its menu, the two global capture
+// shortcuts, and the actions that start captures, open images and folders, show the settings
+// and quit. One per process; the entry keeps it alive.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    AppDelegate();
+    ~AppDelegate() override;
+
+    // The delegate once launching has finished; null before that and after it is gone.
+    static AppDelegate* shared();
+
+    // Builds the menus and the tray icon, registers the hot keys, follows the settings and
+    // honours "--open PATH" and "--settings" in `args`. Runs once, inside the event loop.
+    void applicationDidFinishLaunching(const QStringList& args);
+
+    // The shortcuts whose last registration failed, area before full screen.
+    const QList<Shortcut>& hotKeyFailures() const { return m_hotKeyFailures; }
+    QSystemTrayIcon* statusItem() const { return m_statusItem.get(); }
+    QMenuBar* mainMenu() const { return m_mainMenu.get(); }
+
+public slots:
+    void captureArea();
+    void captureFullScreen();
+    void openImage();
+    void openFolder();
+    void openSettings();
+    void quit();
+    void settingsChanged();
+    void recordingChanged(bool isRecording);
+
+private:
+    void buildMainMenu();
+    void rebuildMenu();
+    void registerHotKeys();
+    bool ensurePermission();
+
+    std::unique_ptr<QMenuBar> m_mainMenu;
+    std::unique_ptr<QSystemTrayIcon> m_statusItem;
+    std::unique_ptr<QMenu> m_statusMenu;
+    std::vector<std::unique_ptr<HotKey>> m_hotKeys;
+    QList<Shortcut> m_hotKeyFailures;
+};

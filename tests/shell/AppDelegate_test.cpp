@@ -1,0 +1,223 @@
+#include "TestDisplay.h"
+
+#include "app/AppDelegate.h"
+#include "app/HotKeyFailures.h"
+#include "settings/Localization.h"
+#include "settings/Settings.h"
+#include "settings/SettingsWindow.h"
+#include "settings/ShortcutRecorder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSystemTrayIcon>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace {
+
+// X keycodes on Xvfb's keymap.
+constexpr quint8 xKeyOne = 10;
+constexpr quint8 xKeyTwo = 11;
+constexpr quint8 xKeyFive = 14;
+constexpr quint16 xControlShift = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+
+// Another program on the same X server, grabbing keys as a rival hot-key tool would.
+class OtherClient {
+public:
+    OtherClient() : m_x(xcb_connect(testDisplay().display().toLocal8Bit().constData(), nullptr)) {}
+    ~OtherClient() { xcb_disconnect(m_x); }
+
+    bool grab(quint8 keycode, quint16 modifiers)
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
+        xcb_generic_error_t* error = xcb_request_check(
+            m_x, xcb_grab_key_checked(m_x, false, root, modifiers, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        std::free(error);
+        return error == nullptr;
+    }
+
+private:
+    xcb_connection_t* m_x;
+};
+
+// Whether another program could take the combination, i.e. this process does not hold it.
+bool isFree(quint8 keycode, quint16 modifiers)
+{
+    return OtherClient().grab(keycode, modifiers);
+}
+
+struct MenuEntry {
+    QString title; // empty for a separator
+    QString keys;
+};
+
+QList<MenuEntry> entriesOf(const QMenu* menu)
+{
+    QList<MenuEntry> entries;
+    for (const QAction* action : menu->actions())
+        entries.append({action->isSeparator() ? QString() : action->text(),
+                        action->shortcut().toString(QKeySequence::PortableText)});
+    return entries;
+}
+
+void expectEntries(const QMenu* menu, const QList<MenuEntry>& expected)
+{
+    const QList<MenuEntry> entries = entriesOf(menu);
+    ASSERT_EQ(entries.size(), expected.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].title, expected[i].title) << "entry " << i;
+        EXPECT_EQ(entries[i].keys, expected[i].keys) << "entry " << i;
+    }
+}
+
+class AppDelegateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Settings::resetToDefaults();
+        Settings::setLanguage(Lang::uk);
+    }
+    void TearDown() override
+    {
+        if (QWidget* window = SettingsWindowController::shared().window())
+            window->hide();
+        Settings::resetToDefaults();
+        Settings::setLanguage(Lang::uk);
+    }
+
+    std::unique_ptr<AppDelegate> launch(const QStringList& args = {"tavelin"})
+    {
+        auto delegate = std::make_unique<AppDelegate>();
+        delegate->applicationDidFinishLaunching(args);
+        return delegate;
+    }
+};
+
+TEST_F(AppDelegateTest, StatusMenuFollowsTheLanguageAndTheShortcuts)
+{
+    const auto delegate = launch();
+    const auto expected = [](Lang lang, const QString& areaKeys) {
+        return QList<MenuEntry>{
+            {text(S::menuArea, lang), areaKeys},
+            {text(S::menuFull, lang), "Ctrl+Shift+1"},
+            {text(S::menuOpen, lang), ""},
+            {"", ""},
+            {text(S::menuFolder, lang), ""},
+            {text(S::menuSettings, lang), "Ctrl+,"},
+            {"", ""},
+            {text(S::menuQuit, lang), "Ctrl+Q"},
+        };
+    };
+    QSystemTrayIcon* tray = delegate->statusItem();
+    ASSERT_NE(tray, nullptr);
+    expectEntries(tray->contextMenu(), expected(Lang::uk, "Ctrl+Shift+2"));
+    EXPECT_EQ(tray->toolTip(), text(S::appTooltip, Lang::uk));
+    EXPECT_FALSE(tray->icon().isNull());
+
+    Settings::setLanguage(Lang::en);
+    Settings::setAreaShortcut({23, HotKeyModifier::command | HotKeyModifier::option}); // ⌥⌘5
+    expectEntries(tray->contextMenu(), expected(Lang::en, "Ctrl+Alt+5"));
+    EXPECT_EQ(tray->toolTip(), text(S::appTooltip, Lang::en));
+}
+
+TEST_F(AppDelegateTest, SharedIsTheLaunchedDelegateWhileItLives)
+{
+    EXPECT_EQ(AppDelegate::shared(), nullptr);
+    auto delegate = launch();
+    EXPECT_EQ(AppDelegate::shared(), delegate.get());
+    delegate.reset();
+    EXPECT_EQ(AppDelegate::shared(), nullptr);
+    EXPECT_TRUE(currentHotKeyFailures().isEmpty());
+}
+
+TEST_F(AppDelegateTest, EditMenuSendsItsCommandsToTheFocusedField)
+{
+    const auto delegate = launch();
+    const QList<QMenu*> menus = delegate->mainMenu()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus.first()->title(), "Edit");
+    expectEntries(menus.first(), {{"Undo", "Ctrl+Z"}, {"Redo", "Ctrl+Shift+Z"}, {"", ""}, {"Cut", "Ctrl+X"},
+                                  {"Copy", "Ctrl+C"}, {"Paste", "Ctrl+V"}, {"Select All", "Ctrl+A"}});
+
+    QLineEdit field;
+    field.show();
+    field.activateWindow();
+    field.setFocus();
+    ASSERT_TRUE(runUntil([&] { return QApplication::focusWidget() == &field; }));
+    field.insert("typed");
+    const auto trigger = [&](const QString& title) {
+        for (QAction* action : menus.first()->actions())
+            if (action->text() == title)
+                action->trigger();
+    };
+    trigger("Select All");
+    EXPECT_EQ(field.selectedText(), "typed");
+    trigger("Undo");
+    EXPECT_EQ(field.text(), "");
+    trigger("Redo");
+    EXPECT_EQ(field.text(), "typed");
+}
+
+TEST_F(AppDelegateTest, TakenShortcutIsAFailureRightAfterItIsStored)
+{
+    OtherClient rival;
+    ASSERT_TRUE(rival.grab(xKeyFive, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+    const auto delegate = launch();
+    EXPECT_TRUE(delegate->hotKeyFailures().isEmpty());
+
+    const Shortcut taken{23, HotKeyModifier::command | HotKeyModifier::option}; // ⌥⌘5
+    Settings::setAreaShortcut(taken);
+    EXPECT_EQ(delegate->hotKeyFailures(), QList<Shortcut>{taken});
+    EXPECT_EQ(currentHotKeyFailures(), QList<Shortcut>{taken});
+    EXPECT_FALSE(isFree(xKeyOne, xControlShift)); // the full-screen key still works
+    EXPECT_TRUE(isFree(xKeyTwo, xControlShift));  // the old area key was let go
+}
+
+TEST_F(AppDelegateTest, RecordingLetsGoOfEveryHotKeyUntilItEnds)
+{
+    const auto delegate = launch();
+    ASSERT_FALSE(isFree(xKeyTwo, xControlShift));
+
+    emit Settings::notifier().shortcutRecording(true);
+    EXPECT_TRUE(isFree(xKeyTwo, xControlShift));
+    EXPECT_TRUE(isFree(xKeyOne, xControlShift));
+
+    emit Settings::notifier().shortcutRecording(false);
+    EXPECT_FALSE(isFree(xKeyTwo, xControlShift));
+    EXPECT_FALSE(isFree(xKeyOne, xControlShift));
+    EXPECT_TRUE(delegate->hotKeyFailures().isEmpty());
+}
+
+TEST_F(AppDelegateTest, SettingsWindowWarnsAboutTheTakenShortcutAfterRecordingIt)
+{
+    OtherClient rival;
+    ASSERT_TRUE(rival.grab(xKeyTwo, xControlShift));
+    const auto delegate = launch({"tavelin", "--settings"});
+    EXPECT_EQ(delegate->hotKeyFailures(), QList<Shortcut>{Shortcut::defaultArea()});
+
+    QWidget* window = SettingsWindowController::shared().window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    auto* recorder = window->findChild<ShortcutRecorder*>("areaRecorder");
+    ASSERT_NE(recorder, nullptr);
+    recorder->click();
+    // The rival's grab takes the real keys, so the press comes straight to the recorder, as
+    // X11 would deliver it: the "2" key's scan code with Ctrl and Shift.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_At, Qt::ControlModifier | Qt::ShiftModifier, xKeyTwo, 0, 0, "@");
+    QApplication::sendEvent(recorder, &press);
+
+    const auto* warning = window->findChild<QLabel*>("warning");
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->isVisible());
+    EXPECT_EQ(warning->text(), L(S::hotkeyTaken, Shortcut::defaultArea().display()));
+    EXPECT_EQ(delegate->hotKeyFailures(), QList<Shortcut>{Shortcut::defaultArea()});
+}
+
+}
