@@ -94,8 +94,10 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& args)
     rebuildMenu();
     // A click opens the menu too, as on every panel where the icon has no other use.
     connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            m_statusMenu->popup(QCursor::pos());
+        if (reason != QSystemTrayIcon::Trigger)
+            return;
+        const QRect icon = m_statusItem->geometry();
+        m_statusMenu->popup(icon.isValid() ? icon.bottomLeft() : QCursor::pos());
     });
     m_statusItem->show();
 

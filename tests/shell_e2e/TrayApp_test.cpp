@@ -1,0 +1,188 @@
+#include "support/TrayHost.h"
+#include "support/XvfbServer.h"
+
+#include "settings/Localization.h"
+#include "settings/Settings.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(25);
+    }
+    return true;
+}
+
+// The real program in a desktop of its own: Xvfb, a window manager and a tray.
+class TrayApp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.isRunning());
+        ASSERT_TRUE(display.startWindowManager());
+        tray = std::make_unique<TrayHost>(display);
+        ASSERT_TRUE(tray->isRunning());
+        ASSERT_TRUE(saveFolder.isValid());
+        Settings::setSaveFolder(QUrl::fromLocalFile(saveFolder.path()));
+    }
+
+    void TearDown() override
+    {
+        if (tavelin.state() != QProcess::NotRunning) {
+            tavelin.terminate();
+            if (!tavelin.waitForFinished(5000))
+                tavelin.kill();
+            tavelin.waitForFinished(2000);
+        }
+    }
+
+    // Starts tavelin and waits until its icon is in the tray, which is when its hot keys are up.
+    bool start(const QStringList& arguments = {}, const QString& workingDirectory = {})
+    {
+        tavelin.setProcessEnvironment(display.environment());
+        if (!workingDirectory.isEmpty())
+            tavelin.setWorkingDirectory(workingDirectory);
+        tavelin.start(TAVELIN_BINARY_DIR "/tavelin", arguments);
+        return tavelin.waitForStarted(5000) && waitUntil([&] { return tray->holdsIconOf("tavelin"); });
+    }
+
+    QString xdotool(const QStringList& arguments) const { return display.run("xdotool", arguments); }
+    QString visibleWindows(const QStringList& search) const
+    {
+        return xdotool(QStringList{"search", "--onlyvisible"} + search).trimmed();
+    }
+    // xdotool matches names without regard to case, and the tray icon's window is "tavelin".
+    QStringList editorWindows() const
+    {
+        QStringList editors;
+        for (const QString& window : visibleWindows({"--name", "^Tavelin$"}).split('\n', Qt::SkipEmptyParts))
+            if (xdotool({"getwindowname", window}).trimmed() == "Tavelin")
+                editors << window;
+        return editors;
+    }
+    bool editorIsShown() const { return !editorWindows().isEmpty(); }
+
+    QStringList savedFiles() const { return QDir(saveFolder.path()).entryList({"*.png"}, QDir::Files); }
+
+    XvfbServer display {1280, 800};
+    std::unique_ptr<TrayHost> tray;
+    QTemporaryDir saveFolder;
+    QProcess tavelin;
+};
+
+TEST_F(TrayApp, AreaHotKeyOpensAnEditorThatSavesAndCopies)
+{
+    ASSERT_TRUE(start());
+    xdotool({"key", "ctrl+shift+2"});
+    ASSERT_TRUE(waitUntil([&] { return !visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }));
+    xdotool({"mousemove", "200", "150", "mousedown", "1", "mousemove", "300", "250", "mousemove", "520", "390",
+             "mouseup", "1"});
+    ASSERT_TRUE(waitUntil([&] { return editorIsShown(); }));
+
+    const QString editor = editorWindows().constFirst();
+    xdotool({"windowactivate", "--sync", editor});
+    xdotool({"key", "--clearmodifiers", "ctrl+s"});
+    ASSERT_TRUE(waitUntil([&] { return savedFiles().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !editorIsShown(); }));
+
+    const QImage saved(saveFolder.filePath(savedFiles().constFirst()));
+    EXPECT_EQ(saved.size(), QSize(320, 240));
+    const QString targets = display.run("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"});
+    EXPECT_TRUE(targets.contains("image/png")) << targets.toStdString();
+    QProcess clip;
+    clip.setProcessEnvironment(display.environment());
+    clip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
+    ASSERT_TRUE(clip.waitForFinished(10000));
+    EXPECT_EQ(QImage::fromData(clip.readAllStandardOutput(), "PNG").size(), saved.size());
+
+    // The last editor closed; the program stays in the tray.
+    QThread::msleep(300);
+    EXPECT_EQ(tavelin.state(), QProcess::Running);
+}
+
+TEST_F(TrayApp, OpenArgumentOpensTheFileRelativeToTheWorkingDirectoryAndKeepsIt)
+{
+    QTemporaryDir work;
+    QDir(work.path()).mkpath("shots");
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(work.filePath("shots/picture.png")));
+
+    ASSERT_TRUE(start({"--open", "shots/picture.png"}, work.path()));
+    EXPECT_TRUE(waitUntil([&] { return editorIsShown(); }));
+    QThread::msleep(500);
+    EXPECT_TRUE(QFileInfo::exists(work.filePath("shots/picture.png")));
+}
+
+TEST_F(TrayApp, OpenAsLastArgumentStartsNormally)
+{
+    ASSERT_TRUE(start({"--open"}));
+    QThread::msleep(500);
+    EXPECT_FALSE(editorIsShown());
+    EXPECT_EQ(tavelin.state(), QProcess::Running);
+}
+
+TEST_F(TrayApp, CancelledAreaCaptureOpensNoEditor)
+{
+    ASSERT_TRUE(start());
+    xdotool({"key", "ctrl+shift+2"});
+    ASSERT_TRUE(waitUntil([&] { return !visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }));
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitUntil([&] { return visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }));
+    QThread::msleep(500);
+    EXPECT_FALSE(editorIsShown());
+}
+
+TEST_F(TrayApp, ClickOnTheTrayIconOpensTheMenuWhoseFirstItemCapturesAnArea)
+{
+    ASSERT_TRUE(start());
+    const QPoint icon = tray->firstIconCentre();
+    ASSERT_GE(icon.x(), 0);
+    xdotool({"mousemove", QString::number(icon.x()), QString::number(icon.y()), "click", "1"});
+    ASSERT_TRUE(waitUntil([&] { return !visibleWindows({"--class", "tavelin"}).isEmpty(); }));
+    xdotool({"key", "Down", "Return"});
+    ASSERT_TRUE(waitUntil([&] { return !visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }));
+    xdotool({"key", "Escape"});
+}
+
+TEST_F(TrayApp, HotKeysRestWhileAShortcutIsRecordedAndWorkAfterwards)
+{
+    ASSERT_TRUE(start({"--settings"}));
+    const QString settingsTitle = text(S::settingsTitle, Settings::language());
+    ASSERT_TRUE(waitUntil([&] { return !visibleWindows({"--name", settingsTitle}).isEmpty(); }));
+    xdotool({"windowactivate", "--sync", visibleWindows({"--name", settingsTitle}).section('\n', 0, 0)});
+
+    // Tab from the language to the area recorder, start recording, then press the full-screen
+    // hot key: the recorder gets it (and refuses it as the other shortcut), no capture starts.
+    xdotool({"key", "--delay", "100", "Tab", "space"});
+    QThread::msleep(300);
+    xdotool({"key", "ctrl+shift+1"});
+    QThread::msleep(1500);
+    EXPECT_FALSE(editorIsShown());
+    EXPECT_EQ(Settings::areaShortcut(), Shortcut::defaultArea());
+
+    // The recording is over: the area hot key works again.
+    xdotool({"key", "ctrl+shift+2"});
+    EXPECT_TRUE(waitUntil([&] { return !visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }));
+    xdotool({"key", "Escape"});
+}
+
+}
