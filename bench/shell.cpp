@@ -1,0 +1,175 @@
+// The program as a user meets it, on a private 5K X server with a window manager and a tray:
+// start-up until the tray icon is shown, hot key until the editor is visible (with the capture
+// tool's own time measured alone), and the resident memory idle and with a 5K editor open.
+#include "support/TestHome.h"
+#include "support/TrayHost.h"
+#include "support/XvfbServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int screenWidth = 5120;
+constexpr int screenHeight = 2880;
+
+struct Desktop {
+    Desktop()
+    {
+        server.startWindowManager();
+        tray = std::make_unique<TrayHost>(server);
+    }
+    XvfbServer server {screenWidth, screenHeight};
+    std::unique_ptr<TrayHost> tray;
+};
+
+Desktop* shared = nullptr;
+
+Desktop& desktop()
+{
+    return *shared;
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::usleep(2000);
+    }
+    return true;
+}
+
+// Resident set size of a process in MiB, from /proc.
+double residentMiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').constFirst().toDouble() / 1024;
+    return 0;
+}
+
+class RunningTavelin {
+public:
+    RunningTavelin()
+    {
+        m_process.setProcessEnvironment(desktop().server.environment());
+        m_process.start(TAVELIN_BINARY_DIR "/tavelin", {});
+        m_process.waitForStarted();
+    }
+    ~RunningTavelin()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(2000);
+        // The tray forgets the icon once its window is gone.
+        waitUntil([] { return !desktop().tray->holdsIconOf("tavelin"); }, 5000);
+    }
+    bool waitForTrayIcon() { return waitUntil([] { return desktop().tray->holdsIconOf("tavelin"); }); }
+    qint64 pid() const { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+};
+
+bool editorIsShown()
+{
+    return !desktop().server.run("xdotool", {"search", "--onlyvisible", "--name", "^Tavelin$"}).trimmed().isEmpty();
+}
+
+void StartToTrayIcon(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        RunningTavelin tavelin;
+        if (!tavelin.waitForTrayIcon()) {
+            state.SkipWithError("no tray icon");
+            break;
+        }
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+    }
+}
+BENCHMARK(StartToTrayIcon)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void FullScreenHotKeyToEditor(benchmark::State& state)
+{
+    RunningTavelin tavelin;
+    if (!tavelin.waitForTrayIcon()) {
+        state.SkipWithError("no tray icon");
+        return;
+    }
+    QThread::msleep(1000);
+    state.counters["rss_idle_MiB"] = residentMiB(tavelin.pid());
+    double withEditor = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        desktop().server.run("xdotool", {"key", "ctrl+shift+1"});
+        if (!waitUntil(editorIsShown)) {
+            state.SkipWithError("no editor");
+            break;
+        }
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        QThread::msleep(500);
+        withEditor = std::max(withEditor, residentMiB(tavelin.pid()));
+        desktop().server.run("xdotool", {"key", "alt+F4"});
+        waitUntil([] { return !editorIsShown(); });
+    }
+    state.counters["rss_5k_editor_MiB"] = withEditor;
+}
+BENCHMARK(FullScreenHotKeyToEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The capture tool alone, as the full-screen hot key runs it.
+void CaptureToolFullScreen(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    for (auto _ : state) {
+        const QString path = folder.filePath("shot.png");
+        QFile::remove(path);
+        QProcess tool;
+        tool.setProcessEnvironment(desktop().server.environment());
+        QElapsedTimer clock;
+        clock.start();
+        tool.start(TAVELIN_BINARY_DIR "/tavelin-capture", {"-x", "-m", path});
+        tool.waitForFinished(30000);
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        if (!QFile::exists(path)) {
+            state.SkipWithError("no capture written");
+            break;
+        }
+    }
+}
+BENCHMARK(CaptureToolFullScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}
+
+int main(int argc, char** argv)
+{
+    // The program under measure gets its own settings and folders, never the user's.
+    TestHome::install();
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    {
+        Desktop session;
+        shared = &session;
+        benchmark::RunSpecifiedBenchmarks();
+        shared = nullptr;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
