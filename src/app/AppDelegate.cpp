@@ -56,16 +56,18 @@ void sendToFocus(const char* command)
     }
 }
 
+// A delivered capture opens in a new editor, which deletes the temporary file once read.
+void openCapture(const std::optional<QUrl>& file)
+{
+    if (file)
+        EditorController::open(*file, true);
+}
+
 struct EditCommand {
     const char* title;
     const char* command;
     QKeyCombination keys;
 };
-
-void openInEditor(const QUrl& url, bool deleteAfterLoad)
-{
-    EditorController::open(url, deleteAfterLoad);
-}
 
 }
 
@@ -83,14 +85,15 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& args)
     sharedDelegate = this;
     buildMainMenu();
 
+    const QIcon mark = Logo::trayImage();
+    QApplication::setWindowIcon(mark);
     m_statusItem = std::make_unique<QSystemTrayIcon>();
 #ifdef Q_OS_MACOS
     m_statusItem->setIcon(Logo::menuBarImage());
 #else
     // X11 trays show a mask icon as it is, black on a dark panel: they get the coloured mark.
-    m_statusItem->setIcon(Logo::trayImage());
+    m_statusItem->setIcon(mark);
 #endif
-    QApplication::setWindowIcon(Logo::trayImage());
     rebuildMenu();
     // A click opens the menu too, as on every panel where the icon has no other use.
     connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -109,7 +112,7 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& args)
 
     const qsizetype open = args.indexOf(QStringLiteral("--open"));
     if (open >= 0 && open + 1 < args.size())
-        openInEditor(QUrl::fromLocalFile(QFileInfo(args.at(open + 1)).absoluteFilePath()), false);
+        EditorController::open(QUrl::fromLocalFile(QFileInfo(args.at(open + 1)).absoluteFilePath()), false);
     if (args.contains(QStringLiteral("--settings")))
         openSettings();
 }
@@ -205,19 +208,13 @@ void AppDelegate::recordingChanged(bool isRecording)
 void AppDelegate::captureArea()
 {
     if (ensurePermission())
-        Capture::interactive([](const std::optional<QUrl>& url) {
-            if (url)
-                openInEditor(*url, true);
-        });
+        Capture::interactive(openCapture);
 }
 
 void AppDelegate::captureFullScreen()
 {
     if (ensurePermission())
-        Capture::fullScreen([](const std::optional<QUrl>& url) {
-            if (url)
-                openInEditor(*url, true);
-        });
+        Capture::fullScreen(openCapture);
 }
 
 // X11 lets every client read the screen: there is no permission to ask for.
@@ -229,6 +226,7 @@ bool AppDelegate::ensurePermission()
 void AppDelegate::openImage()
 {
     QFileDialog dialog;
+    dialog.setWindowTitle(L(S::menuOpen));
     dialog.setFileMode(QFileDialog::ExistingFile);
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
@@ -236,7 +234,7 @@ void AppDelegate::openImage()
     dialog.setNameFilter(patterns.join(QLatin1Char(' ')));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty())
         return;
-    openInEditor(dialog.selectedUrls().constFirst(), false);
+    EditorController::open(dialog.selectedUrls().constFirst(), false);
 }
 
 void AppDelegate::openFolder()
