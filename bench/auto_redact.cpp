@@ -16,8 +16,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QThread>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -58,13 +60,11 @@ const QList<Lever>& levers()
 {
     static const QList<Lever> list = {
         {"chosen", {}},
-        {"one_pass_one_thread", with([](auto& o) { o.workers = 1; })},
+        {"blocks_in_parallel", with([](auto& o) { o.workers = QThread::idealThreadCount(); })},
         {"fresh_engine_per_call", with([](auto& o) { o.keepEngines = false; })},
         {"read_at_image_scale", with([](auto& o) { o.readAtPointScale = false; })},
         {"languages_cyrillic_eng", with([](auto& o) { o.languages = "Cyrillic+eng"; })},
         {"languages_eng_cyrillic", with([](auto& o) { o.languages = "eng+Cyrillic"; })},
-        {"languages_eng_ukr_rus", with([](auto& o) { o.languages = "eng+ukr+rus"; })},
-        {"languages_eng_ukr", with([](auto& o) { o.languages = "eng+ukr"; })},
     };
     return list;
 }
@@ -80,10 +80,20 @@ QString runCli(const Screen& screen)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The machine may be shared: besides the real time, the command's own CPU time is kept.
 void cliBenchmark(benchmark::State& state, Screen* screen)
 {
+    const double cpuBefore = childrenCpuSeconds();
     for (auto _ : state)
         screen->cliText = runCli(*screen);
+    state.counters["cpu_s"] = benchmark::Counter(childrenCpuSeconds() - cpuBefore, benchmark::Counter::kAvgIterations);
 }
 
 void detectBenchmark(benchmark::State& state, const Screen* screen)
@@ -102,12 +112,19 @@ void leverBenchmark(benchmark::State& state, const Screen* screen, const Lever* 
 // Keeps the real time of every run by name, for the ratios printed at the end.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
-    QMap<QString, double> seconds;
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
+    QMap<QString, Times> seconds;
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            seconds[QString::fromStdString(run.run_name.function_name)] = run.GetAdjustedRealTime() / 1000.0;
+        for (const Run& run : runs) {
+            const auto childCpu = run.counters.find("cpu_s");
+            const double cpu = childCpu != run.counters.end() ? childCpu->second.value : run.GetAdjustedCPUTime() / 1000.0;
+            seconds[QString::fromStdString(run.run_name.function_name)] = {run.GetAdjustedRealTime() / 1000.0, cpu};
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -193,16 +210,17 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     // An item counts when the command's text holds it; ours must then cover its box.
-    std::printf("\n%-34s %9s %9s %6s %9s %9s  %s\n", "", "ours (s)", "cli (s)", "ratio", "cli read", "ours hid", "read by cli, missed by ours");
+    std::printf("\n%-38s %15s %15s %6s %6s %8s %8s  %s\n", "", "ours real/cpu", "cli real/cpu", "ratio", "cpu", "cli read",
+        "ours hid", "read by cli, missed by ours");
     for (const Screen& screen : screens()) {
-        const double cli = reporter.seconds.value(QString("cli/%1").arg(screen.name));
-        if (cli <= 0 || screen.cliText.isEmpty())
+        const RecordingReporter::Times cli = reporter.seconds.value(QString("cli/%1").arg(screen.name));
+        if (cli.real <= 0 || screen.cliText.isEmpty())
             continue;
         const QList<Item> items = drawnItems(screen);
         const auto row = [&](const QString& name, const TesseractRecognizer::Options& options) {
             if (!reporter.seconds.contains(name))
                 return;
-            const double ours = reporter.seconds.value(name);
+            const RecordingReporter::Times ours = reporter.seconds.value(name);
             const QList<QRectF> rectangles = AutoRedact::detect(screen.image, TesseractRecognizer(options));
             int read = 0, hidden = 0;
             QStringList missed;
@@ -215,8 +233,9 @@ int main(int argc, char** argv)
                 if (!hid)
                     missed << item.text;
             }
-            std::printf("%-34s %9.3f %9.3f %6.2f %5d/%-3lld %5d/%-3lld  %s\n", qPrintable(name), ours, cli, ours / cli,
-                read, items.size(), hidden, items.size(), missed.isEmpty() ? "none" : qPrintable(missed.join(" | ")));
+            std::printf("%-38s %7.2f/%-7.2f %7.2f/%-7.2f %6.2f %6.2f %4d/%-3lld %4d/%-3lld  %s\n", qPrintable(name), ours.real, ours.cpu,
+                cli.real, cli.cpu, ours.real / cli.real, ours.cpu / cli.cpu, read, items.size(), hidden, items.size(),
+                missed.isEmpty() ? "none" : qPrintable(missed.join(" | ")));
         };
         row(QString("detect/%1").arg(screen.name), {});
         for (const Lever& lever : levers())

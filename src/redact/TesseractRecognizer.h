@@ -4,13 +4,17 @@
 
 #include <QByteArray>
 
-// Text recognition with Tesseract's LSTM models. After one layout pass the text blocks are read
-// in parallel, each worker with its own engine from a process-wide pool.
+// Text recognition with Tesseract's LSTM models, each call on an engine of its own from a
+// process-wide pool, so calls may run on several threads at once.
 class TesseractRecognizer final : public TextRecognizer {
 public:
+    // The defaults read what the tesseract command reads, fastest; the others are kept to be
+    // measured against them.
     struct Options {
         QByteArray languages = "ukr+rus+eng";
-        int workers = 0; // 0: one per core; 1: the whole page in one pass, no layout pass first
+        // Above 1: after a layout pass, that many workers read the text blocks apart. A block
+        // read alone is thresholded and laid out alone, which loses text the whole page gives.
+        int workers = 1;
         bool readAtPointScale = true; // read a 2× image's text at 1× and scale the boxes back
         bool keepEngines = true;
     };

@@ -106,12 +106,12 @@ TEST(TesseractDetect, GivesTheSameResultWhenRunOnSeveralThreadsAtOnce)
         EXPECT_EQ(result, alone);
 }
 
-TEST(TesseractDetect, ReadingTheWholePageInOnePassFindsTheSameItems)
+TEST(TesseractDetect, BlocksReadInParallelKeepTheirPlaceInThePage)
 {
-    TesseractRecognizer::Options onePass;
-    onePass.workers = 1;
-    const Drawn drawn = drawLines(sampleLines, 1);
-    expectEveryItemHidden(drawn, AutoRedact::detect(drawn.image, TesseractRecognizer(onePass)));
+    TesseractRecognizer::Options inParallel;
+    inParallel.workers = 2;
+    const Drawn drawn = drawLines(sampleLines, 2);
+    expectEveryItemHidden(drawn, AutoRedact::detect(drawn.image, TesseractRecognizer(inParallel)));
 }
 
 }
