@@ -55,14 +55,13 @@ TesseractRecognizer::Options with(auto change)
     return options;
 }
 
-// Each lever is the chosen configuration with one thing changed back.
+// Each lever is the default configuration with one thing changed.
 const QList<Lever>& levers()
 {
     static const QList<Lever> list = {
-        {"chosen", {}},
         {"blocks_in_parallel", with([](auto& o) { o.workers = QThread::idealThreadCount(); })},
         {"fresh_engine_per_call", with([](auto& o) { o.keepEngines = false; })},
-        {"read_at_image_scale", with([](auto& o) { o.readAtPointScale = false; })},
+        {"read_at_point_scale", with([](auto& o) { o.readAtPointScale = true; })},
         {"languages_cyrillic_eng", with([](auto& o) { o.languages = "Cyrillic+eng"; })},
         {"languages_eng_cyrillic", with([](auto& o) { o.languages = "eng+Cyrillic"; })},
     };

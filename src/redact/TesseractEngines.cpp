@@ -1,5 +1,6 @@
 #include "redact/TesseractEngines.h"
 
+#include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 
 #include <dlfcn.h>
@@ -41,6 +42,8 @@ void holdOpenMpToOneThread()
 
 std::unique_ptr<tesseract::TessBaseAPI> createEngine(const QByteArray& languages)
 {
+    // Leptonica reports odd boxes on stderr; the program logs nothing.
+    setMsgSeverity(L_SEVERITY_NONE);
     auto engine = std::make_unique<tesseract::TessBaseAPI>();
     // Tesseract's diagnostics would go to stderr; the program logs nothing.
     std::vector<std::string> names = {"debug_file"};

@@ -8,14 +8,15 @@
 // process-wide pool, so calls may run on several threads at once.
 class TesseractRecognizer final : public TextRecognizer {
 public:
-    // The defaults read what the tesseract command reads, fastest; the others are kept to be
-    // measured against them.
+    // The defaults read what the tesseract command reads; the other settings are the speed
+    // levers measured against them (bench/auto_redact.cpp), none of which keeps all of it.
     struct Options {
         QByteArray languages = "ukr+rus+eng";
         // Above 1: after a layout pass, that many workers read the text blocks apart. A block
-        // read alone is thresholded and laid out alone, which loses text the whole page gives.
+        // read alone is thresholded and laid out alone and reads worse than the whole page.
         int workers = 1;
-        bool readAtPointScale = true; // read a 2× image's text at 1× and scale the boxes back
+        // Read a 2× image's text at 1× and scale the boxes back.
+        bool readAtPointScale = false;
         bool keepEngines = true;
     };
 

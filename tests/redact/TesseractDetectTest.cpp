@@ -68,17 +68,40 @@ TEST(TesseractDetect, HidesTheEmailPhoneAndAmountOfARenderedImage)
     expectEveryItemHidden(drawn, AutoRedact::detect(drawn.image));
 }
 
-TEST(TesseractDetect, BoxesOfADoubleResolutionImageAreInItsOwnPixels)
-{
-    const Drawn drawn = drawLines(sampleLines, 2);
-    expectEveryItemHidden(drawn, AutoRedact::detect(drawn.image));
-}
-
 TEST(TesseractDetect, ReadsTextOnATransparentBackground)
 {
     const Drawn drawn = drawLines(sampleLines, 1, Qt::transparent);
     expectEveryItemHidden(drawn, AutoRedact::detect(drawn.image));
 }
+
+struct ReadingCase {
+    const char* name;
+    int unit;
+    TesseractRecognizer::Options options;
+};
+
+class TesseractReading : public testing::TestWithParam<ReadingCase> {};
+
+// Every way of reading gives boxes in the pixels of the image it was given.
+TEST_P(TesseractReading, BoxesAreInTheImagesOwnPixels)
+{
+    const Drawn drawn = drawLines(sampleLines, GetParam().unit);
+    expectEveryItemHidden(drawn, AutoRedact::detect(drawn.image, TesseractRecognizer(GetParam().options)));
+}
+
+TesseractRecognizer::Options with(auto change)
+{
+    TesseractRecognizer::Options options;
+    change(options);
+    return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TesseractReading,
+    testing::Values(ReadingCase{"doubleResolution", 2, {}},
+        ReadingCase{"doubleResolutionReadAtPointScale", 2, with([](auto& o) { o.readAtPointScale = true; })},
+        ReadingCase{"blocksInParallel", 2, with([](auto& o) { o.workers = 2; })},
+        ReadingCase{"freshEngine", 1, with([](auto& o) { o.keepEngines = false; })}),
+    [](const testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
 
 TEST(TesseractDetect, ImagesWithoutTextOrWithoutPixelsGiveNothing)
 {
@@ -104,14 +127,6 @@ TEST(TesseractDetect, GivesTheSameResultWhenRunOnSeveralThreadsAtOnce)
         thread.join();
     for (const QList<QRectF>& result : results)
         EXPECT_EQ(result, alone);
-}
-
-TEST(TesseractDetect, BlocksReadInParallelKeepTheirPlaceInThePage)
-{
-    TesseractRecognizer::Options inParallel;
-    inParallel.workers = 2;
-    const Drawn drawn = drawLines(sampleLines, 2);
-    expectEveryItemHidden(drawn, AutoRedact::detect(drawn.image, TesseractRecognizer(inParallel)));
 }
 
 }
