@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, TesseractReading,
     testing::Values(ReadingCase{"doubleResolution", 2, {}},
         ReadingCase{"doubleResolutionReadAtPointScale", 2, with([](auto& o) { o.readAtPointScale = true; })},
         ReadingCase{"blocksInParallel", 2, with([](auto& o) { o.workers = 2; })},
-        ReadingCase{"freshEngine", 1, with([](auto& o) { o.keepEngines = false; })}),
+        ReadingCase{"freshEngine", 1, with([](auto& o) { o.keepEngines = false; })},
+        ReadingCase{"withoutAMissingLanguage", 1, with([](auto& o) { o.languages = "ukr+nosuchlanguage+eng"; })}),
     [](const testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
 
 TEST(TesseractDetect, ImagesWithoutTextOrWithoutPixelsGiveNothing)
@@ -113,6 +114,13 @@ TEST(TesseractDetect, ImagesWithoutTextOrWithoutPixelsGiveNothing)
     EXPECT_TRUE(AutoRedact::detect(tiny).isEmpty());
     EXPECT_TRUE(AutoRedact::detect(QImage()).isEmpty());
     EXPECT_TRUE(AutoRedact::detect(QImage::fromData(QByteArray("not an image"))).isEmpty());
+}
+
+TEST(TesseractDetect, NoInstalledLanguageGivesNothing)
+{
+    TesseractRecognizer::Options missing;
+    missing.languages = "nosuchlanguage";
+    EXPECT_TRUE(AutoRedact::detect(drawLines(sampleLines, 1).image, TesseractRecognizer(missing)).isEmpty());
 }
 
 TEST(TesseractDetect, GivesTheSameResultWhenRunOnSeveralThreadsAtOnce)
