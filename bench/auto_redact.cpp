@@ -68,11 +68,14 @@ const QList<Lever>& levers()
     return list;
 }
 
-QString runCli(const Screen& screen)
+QString runCli(const Screen& screen, bool oneOpenMpThread = true)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("OMP_THREAD_LIMIT", "1");
+    if (oneOpenMpThread)
+        environment.insert("OMP_THREAD_LIMIT", "1");
+    else
+        environment.remove("OMP_THREAD_LIMIT");
     process.setProcessEnvironment(environment);
     process.start("tesseract", {screen.path, "-", "-l", "ukr+rus+eng"});
     process.waitForFinished(-1);
@@ -93,6 +96,13 @@ void cliBenchmark(benchmark::State& state, Screen* screen)
     for (auto _ : state)
         screen->cliText = runCli(*screen);
     state.counters["cpu_s"] = benchmark::Counter(childrenCpuSeconds() - cpuBefore, benchmark::Counter::kAvgIterations);
+}
+
+// What the OpenMP limit saves: the command as Debian's Tesseract runs it by default.
+void cliOpenMpDefaultBenchmark(benchmark::State& state, const Screen* screen)
+{
+    for (auto _ : state)
+        runCli(*screen, false);
 }
 
 void detectBenchmark(benchmark::State& state, const Screen* screen)
@@ -170,9 +180,20 @@ bool covered(const Item& item, const QList<QRectF>& rectangles)
     return area >= 0.95 * item.box.width() * item.box.height();
 }
 
-int threadCount()
+// The names of this process's threads with their counts. OpenMP's workers take the name of the
+// thread that starts them, the main one here; Qt's image conversions use its "Thread (pooled)".
+QString threadNames()
 {
-    return int(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    QMap<QString, int> counts;
+    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        if (comm.open(QIODevice::ReadOnly))
+            ++counts[QString::fromUtf8(comm.readAll()).trimmed()];
+    }
+    QStringList names;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        names << QString("%1 × \"%2\"").arg(it.value()).arg(it.key());
+    return names.join(", ");
 }
 
 }
@@ -191,6 +212,8 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("cli" + suffix).c_str(), cliBenchmark, &screen)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(("detect" + suffix).c_str(), detectBenchmark, &screen)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
     }
+    benchmark::RegisterBenchmark("cli_openmp_default/unit1", cliOpenMpDefaultBenchmark, &screens().front())
+        ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
     for (const Lever& lever : levers()) {
         for (Screen& screen : screens())
             benchmark::RegisterBenchmark((std::string("lever/") + lever.name + "/" + screen.name).c_str(), leverBenchmark, &screen, &lever)
@@ -199,10 +222,10 @@ int main(int argc, char** argv)
 
     // The first engines are created before timing: detect keeps them for the process's life.
     // Tesseract's OpenMP would leave three more threads for every thread that recognised.
-    const int threadsBefore = threadCount();
+    std::printf("threads before recognition: %s\n", qPrintable(threadNames()));
     for (const Screen& screen : screens())
         AutoRedact::detect(screen.image);
-    std::printf("threads: %d before recognition, %d after (OMP_THREAD_LIMIT=%s)\n", threadsBefore, threadCount(),
+    std::printf("threads after recognition: %s (OMP_THREAD_LIMIT=%s)\n", qPrintable(threadNames()),
         qPrintable(qEnvironmentVariable("OMP_THREAD_LIMIT", "unset")));
 
     RecordingReporter reporter;

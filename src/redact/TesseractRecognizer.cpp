@@ -36,8 +36,8 @@ Page preparedPage(const QImage& image, bool readAtPointScale)
     page.dpi = std::clamp(qRound(image.dotsPerMeterX() * metresPerInch), 70, 2400);
     // Tesseract's own grey conversion and thresholding read the colours best. It ignores
     // alpha, so transparent parts are shown on white, as a viewer would.
-    page.pixels = QImage(image.size(), QImage::Format_RGBA8888);
     if (image.hasAlphaChannel()) {
+        page.pixels = QImage(image.size(), QImage::Format_RGBA8888);
         page.pixels.fill(Qt::white);
         QPainter(&page.pixels).drawImage(0, 0, image);
     } else {
