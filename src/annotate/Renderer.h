@@ -22,6 +22,10 @@ QImage pixelate(const QImage& image, double block);
 void draw(QPainter& painter, const QImage& base, const QImage& pixelated,
           const QList<Annotation>& items, double unit);
 
+// Draws only `items`, over what `painter` already shows of the base (a cached picture of it,
+// say); blurred regions are cut from `pixelated`.
+void drawAnnotations(QPainter& painter, const QImage& pixelated, const QList<Annotation>& items, double unit);
+
 // The composition at the base image's pixel size, carrying 72 × unit dpi; none when no bitmap
 // could be made. (`export` itself is a C++ keyword.)
 std::optional<QImage> exportImage(const QImage& base, const QImage& pixelated,

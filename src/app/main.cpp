@@ -1,4 +1,7 @@
 #include "app/CommandLine.h"
+#include "app/Logo.h"
+#include "app/SelfTest.h"
+#include "settings/SettingsWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -25,13 +28,13 @@ int main(int argc, char** argv)
     if (const auto output = CommandLine::flagValue(args, CommandLine::renderTestFlag)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication drawingOnly(argc, argv);
-        // The self-test runs here.
+        SelfTest::run(*output);
         return 0;
     }
     if (const auto folder = CommandLine::flagValue(args, CommandLine::makeIconsetFlag)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication drawingOnly(argc, argv);
-        // The icon-set writer runs here.
+        Logo::writeIconset(*folder);
         return 0;
     }
 
@@ -41,7 +44,10 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
 
     if (const auto folder = CommandLine::flagValue(args, CommandLine::snapshotSettingsFlag)) {
-        // The settings window's snapshots are taken here.
+        // The pictures are the whole output; Qt's notes on what the platform cannot do (raise a
+        // window without a display, say) are not for the user.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        SettingsWindowController::shared().snapshots(*folder);
         return 0;
     }
 

@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace TestHome {
 namespace {
-QTemporaryDir* home = nullptr;
+// Static, so the tree is removed when the test process ends.
+std::optional<QTemporaryDir> home;
 
 void setFolder(const char* variable, const QString& path)
 {
@@ -19,13 +22,15 @@ void install()
 {
     if (home)
         return;
-    home = new QTemporaryDir(QDir::tempPath() + "/tavelin-test-home-XXXXXX");
+    home.emplace(QDir::tempPath() + "/tavelin-test-home-XXXXXX");
     const QString base = home->path();
     setFolder("HOME", base);
     setFolder("XDG_CONFIG_HOME", base + "/.config");
     setFolder("XDG_DATA_HOME", base + "/.local/share");
     setFolder("XDG_CACHE_HOME", base + "/.cache");
     setFolder("XDG_RUNTIME_DIR", base + "/runtime");
+    // Nor the real user's keyring: a test that needs a session bus starts its own.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 QString root()

@@ -1,0 +1,169 @@
+// How quickly the capture tool answers on a 3840 × 2160 screen: from the call to its overlay
+// being on the screen, from the mouse release to the file being there, and a whole
+// full-screen capture. The tool runs for real on a private Xvfb.
+#include "support/X11Client.h"
+#include "support/XvfbServer.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr QSize screenSize {3840, 2160};
+constexpr QPoint marker {8, 8};
+
+// A desktop-like picture: a gradient, windows with text, and a photo-like noisy patch, so the
+// encoder sees what it meets in real shots.
+QImage desktopPicture()
+{
+    QImage image(screenSize, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient background(0, 0, screenSize.width(), screenSize.height());
+    background.setColorAt(0, QColor(40, 70, 120));
+    background.setColorAt(1, QColor(150, 80, 60));
+    painter.fillRect(image.rect(), background);
+    for (int i = 0; i < 6; ++i) {
+        const QRect window(200 + i * 520, 150 + i * 240, 1400, 900);
+        painter.fillRect(window, QColor(245, 245, 245));
+        painter.fillRect(window.adjusted(0, 0, 0, -window.height() + 40), QColor(60, 60, 70));
+        painter.setPen(Qt::black);
+        for (int line = 0; line < 40; ++line)
+            painter.drawText(window.left() + 20, window.top() + 70 + line * 20,
+                             QStringLiteral("Line %1 of a document with some text, numbers 0123456789 and more").arg(line));
+    }
+    painter.end();
+    quint32 seed = 1;
+    for (int y = 1400; y < 2000; ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 2600; x < 3600; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = 0xff000000u | (line[x] & 0xf0f0f0u) | (seed >> 8 & 0x0f0f0fu);
+        }
+    }
+    image.setPixel(marker, 0xffffffffu);
+    return image;
+}
+
+struct Screen {
+    XvfbServer server {screenSize.width(), screenSize.height()};
+    X11Client client {server.display()};
+    QImage picture = desktopPicture();
+    QTemporaryDir folder;
+
+    Screen() { client.setRootPicture(picture); }
+    QString output() const { return folder.filePath("shot.png"); }
+};
+
+Screen& screen()
+{
+    static Screen instance;
+    return instance;
+}
+
+QProcess* startTool(const QStringList& arguments)
+{
+    auto* tool = new QProcess;
+    tool->setProcessEnvironment(screen().server.environment());
+    tool->start(QStringLiteral(TAVELIN_BINARY_DIR "/tavelin-capture"), arguments + QStringList {screen().output()});
+    return tool;
+}
+
+void waitForOverlay()
+{
+    while (screen().client.pixel(marker) == screen().picture.pixel(marker))
+        QThread::usleep(500);
+}
+
+void xdotool(const QStringList& arguments)
+{
+    screen().server.run("xdotool", arguments);
+}
+
+double seconds(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void finish(QProcess* tool)
+{
+    tool->waitForFinished(30000);
+    delete tool;
+    QFile::remove(screen().output());
+}
+
+void callToOverlayShown(benchmark::State& state)
+{
+    screen();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess* tool = startTool({"-i", "-x"});
+        waitForOverlay();
+        state.SetIterationTime(seconds(timer));
+        xdotool({"key", "Escape"});
+        finish(tool);
+    }
+}
+
+// The drag covers `state.range(0)` × `state.range(1)` pixels. The time includes starting
+// xdotool for the release, a few milliseconds.
+void releaseToFileWritten(benchmark::State& state)
+{
+    screen();
+    const QByteArray output = QFile::encodeName(screen().output());
+    for (auto _ : state) {
+        QProcess* tool = startTool({"-i", "-x"});
+        waitForOverlay();
+        xdotool({"mousemove", "10", "20", "mousedown", "1", "mousemove", "200", "200", "mousemove",
+                 QString::number(10 + state.range(0)), QString::number(20 + state.range(1))});
+        QElapsedTimer timer;
+        timer.start();
+        xdotool({"mouseup", "1"});
+        while (!QFile::exists(screen().output()))
+            QThread::usleep(200);
+        state.SetIterationTime(seconds(timer));
+        finish(tool);
+    }
+}
+
+void fullScreenCallToFile(benchmark::State& state)
+{
+    screen();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess* tool = startTool({"-x", "-m"});
+        tool->waitForFinished(30000);
+        state.SetIterationTime(seconds(timer));
+        finish(tool);
+    }
+}
+
+}
+
+BENCHMARK(callToOverlayShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(releaseToFileWritten)
+    ->Args({800, 600})
+    ->Args({3800, 2100})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
+BENCHMARK(fullScreenCallToFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+int main(int argc, char** argv)
+{
+    // Fonts for the picture; this program itself shows nothing.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,97 @@
+// Opening a capture into the editor and putting the result on the clipboard, at the sizes of
+// current screens.
+#include "capture/Clipboard.h"
+#include "capture/ImageLoader.h"
+
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Screenshot-like content: flat areas, text and a few gradients.
+QImage screenLike(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(246, 246, 246));
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, width, 0);
+    gradient.setColorAt(0, QColor(40, 90, 160));
+    gradient.setColorAt(1, QColor(200, 80, 60));
+    painter.fillRect(0, 0, width, height / 12, gradient);
+    painter.setPen(Qt::black);
+    QFont font = painter.font();
+    font.setPixelSize(height / 90);
+    painter.setFont(font);
+    for (int y = height / 10; y < height; y += height / 60)
+        painter.drawText(width / 20, y, QStringLiteral("The quick brown fox jumps over the lazy dog 0123456789 — ") + QString::number(y));
+    painter.end();
+    image.setDotsPerMeterX(5669);
+    image.setDotsPerMeterY(5669);
+    return image.convertToFormat(format);
+}
+
+QString writeSample(const QTemporaryDir& dir, int width, int height, QImage::Format format)
+{
+    const QString path = dir.filePath(QStringLiteral("%1x%2-%3.png").arg(width).arg(height).arg(int(format)));
+    QImageWriter(path, "png").write(screenLike(width, height, format));
+    return path;
+}
+
+void loadCapture(benchmark::State& state, int width, int height, QImage::Format format)
+{
+    QTemporaryDir dir;
+    const QUrl url = QUrl::fromLocalFile(writeSample(dir, width, height, format));
+    for (auto _ : state) {
+        auto loaded = ImageLoader::load(url);
+        benchmark::DoNotOptimize(loaded);
+        if (!loaded)
+            state.SkipWithError("not loaded");
+    }
+}
+
+void BM_Load5KCapture(benchmark::State& state)
+{
+    loadCapture(state, 5120, 2880, QImage::Format_RGB32);
+}
+BENCHMARK(BM_Load5KCapture)->Unit(benchmark::kMillisecond);
+
+// Baseline: Qt's reader alone, without our checks and resolution look-up.
+void BM_Load5KCaptureQtReaderOnly(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = writeSample(dir, 5120, 2880, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QImage image(path);
+        benchmark::DoNotOptimize(image);
+    }
+}
+BENCHMARK(BM_Load5KCaptureQtReaderOnly)->Unit(benchmark::kMillisecond);
+
+void BM_Load8KCaptureSixteenBit(benchmark::State& state)
+{
+    loadCapture(state, 7680, 4320, QImage::Format_RGBA64);
+}
+BENCHMARK(BM_Load8KCaptureSixteenBit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ClipboardPut5K(benchmark::State& state)
+{
+    const QImage image = screenLike(5120, 2880, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        Clipboard::put(image);
+}
+BENCHMARK(BM_ClipboardPut5K)->Unit(benchmark::kMillisecond);
+
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

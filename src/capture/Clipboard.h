@@ -1,0 +1,11 @@
+#pragma once
+
+class QImage;
+
+namespace Clipboard {
+
+// Replaces the clipboard's contents with one entry holding the image as "image/png" and
+// "image/tiff", both encoded now; an encoding that fails is left out.
+void put(const QImage& image);
+
+}

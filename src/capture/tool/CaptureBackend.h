@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QImage>
+#include <functional>
+
+enum class CaptureMode {
+    interactive, // the user drags an area or clicks a window
+    mainDisplay, // the primary screen, at once
+};
+
+struct CaptureResult {
+    enum class Status { captured, cancelled, failed };
+    Status status = Status::failed;
+    // When captured: the pixels, with the screen's scale as their resolution.
+    QImage image;
+};
+
+// One way of reading the screen. An X11 session is read directly; a Wayland session will ask
+// the desktop's screenshot portal, which brings its own selection interface.
+class CaptureBackend {
+public:
+    virtual ~CaptureBackend() = default;
+    // Calls `done` exactly once, possibly before returning.
+    virtual void capture(CaptureMode mode, std::function<void(CaptureResult)> done) = 0;
+};

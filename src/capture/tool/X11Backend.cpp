@@ -1,0 +1,110 @@
+#include "X11Backend.h"
+
+#include "X11Desktop.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+namespace {
+
+// The picture's resolution says how many of its pixels make one point of the screen.
+void setScreenScale(QImage& image, qreal devicePixelRatio)
+{
+    const int dotsPerMetre = int(std::lround(72.0 * devicePixelRatio / 0.0254));
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+}
+
+CaptureResult failure()
+{
+    return {CaptureResult::Status::failed, {}};
+}
+
+}
+
+X11Backend::X11Backend()
+{
+    if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        m_connection = x11->connection();
+    m_keyboardRetry.setInterval(20);
+    QObject::connect(&m_keyboardRetry, &QTimer::timeout, [this] { grabKeyboard(); });
+}
+
+void X11Backend::capture(CaptureMode mode, std::function<void(CaptureResult)> done)
+{
+    if (!m_connection) {
+        done(failure());
+        return;
+    }
+    if (mode == CaptureMode::interactive) {
+        select(std::move(done));
+        return;
+    }
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect area = X11Desktop::screenArea(primary) & X11Desktop::rootRect(m_connection);
+    CaptureResult result {CaptureResult::Status::captured, X11Desktop::grab(m_connection, area)};
+    if (result.image.isNull()) {
+        done(failure());
+        return;
+    }
+    setScreenScale(result.image, primary->devicePixelRatio());
+    done(std::move(result));
+}
+
+void X11Backend::select(std::function<void(CaptureResult)> done)
+{
+    // The picture is taken before anything of ours is on the screen.
+    m_desktop = X11Desktop::grab(m_connection, X11Desktop::rootRect(m_connection));
+    if (m_desktop.isNull()) {
+        done(failure());
+        return;
+    }
+    const QList<QRect> frames = X11Desktop::windowFrames(m_connection);
+    m_done = std::move(done);
+    for (QScreen* screen : QGuiApplication::screens()) {
+        auto overlay = std::make_unique<SelectionOverlay>(screen, m_desktop, frames);
+        if (overlay->area().isEmpty())
+            continue;
+        QObject::connect(overlay.get(), &SelectionOverlay::selected, overlay.get(),
+                         [this, screen](const QRect& rect) { finish(cut(rect, screen)); });
+        QObject::connect(overlay.get(), &SelectionOverlay::cancelled, overlay.get(),
+                         [this] { finish({CaptureResult::Status::cancelled, {}}); });
+        m_overlays.push_back(std::move(overlay));
+    }
+    if (m_overlays.empty()) {
+        finish(failure());
+        return;
+    }
+    for (const auto& overlay : m_overlays)
+        overlay->show();
+    grabKeyboard();
+}
+
+void X11Backend::grabKeyboard()
+{
+    const auto& first = m_overlays.front();
+    if (X11Desktop::grabKeyboard(m_connection, xcb_window_t(first->winId())))
+        m_keyboardRetry.stop();
+    else
+        m_keyboardRetry.start();
+}
+
+CaptureResult X11Backend::cut(const QRect& rect, const QScreen* screen) const
+{
+    CaptureResult result {CaptureResult::Status::captured, m_desktop.copy(rect)};
+    setScreenScale(result.image, screen->devicePixelRatio());
+    return result;
+}
+
+void X11Backend::finish(CaptureResult result)
+{
+    if (!m_done)
+        return;
+    m_keyboardRetry.stop();
+    // The overlays leave the screen before the file is written; the user is done with them.
+    for (const auto& overlay : m_overlays)
+        overlay->hide();
+    xcb_flush(m_connection);
+    std::exchange(m_done, nullptr)(std::move(result));
+}

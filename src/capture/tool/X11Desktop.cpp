@@ -1,0 +1,199 @@
+#include "X11Desktop.h"
+
+#include <QScreen>
+#include <QSysInfo>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace X11Desktop {
+namespace {
+
+template<typename Reply>
+using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template<typename Reply>
+ReplyPointer<Reply> owned(Reply* reply)
+{
+    return ReplyPointer<Reply>(reply, &std::free);
+}
+
+xcb_screen_t* defaultScreen(xcb_connection_t* connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+}
+
+xcb_visualtype_t* rootVisual(xcb_connection_t* connection)
+{
+    const xcb_screen_t* screen = defaultScreen(connection);
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths)) {
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
+            if (visuals.data->visual_id == screen->root_visual)
+                return visuals.data;
+        }
+    }
+    return nullptr;
+}
+
+int bitsPerPixel(xcb_connection_t* connection, uint8_t depth)
+{
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats)) {
+        if (formats.data->depth == depth)
+            return formats.data->bits_per_pixel;
+    }
+    return 0;
+}
+
+// The QImage format whose 32-bit words match the server's pixels, or Invalid.
+QImage::Format rootFormat(xcb_connection_t* connection, uint8_t depth)
+{
+    const xcb_visualtype_t* visual = rootVisual(connection);
+    const bool hostOrder = (xcb_get_setup(connection)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST)
+        == (QSysInfo::ByteOrder == QSysInfo::LittleEndian);
+    if (!visual || !hostOrder || bitsPerPixel(connection, depth) != 32)
+        return QImage::Format_Invalid;
+    if (visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 && visual->blue_mask == 0xff)
+        return QImage::Format_RGB32;
+    if (visual->red_mask == 0x3ff00000 && visual->green_mask == 0xffc00 && visual->blue_mask == 0x3ff)
+        return QImage::Format_RGB30;
+    return QImage::Format_Invalid;
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+{
+    const auto reply = owned(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, true, uint16_t(strlen(name)), name), nullptr));
+    return reply ? reply->atom : XCB_ATOM_NONE;
+}
+
+// Up to `count` 32-bit items of a window property.
+QList<uint32_t> property32(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
+                           xcb_atom_t type, uint32_t count)
+{
+    if (name == XCB_ATOM_NONE)
+        return {};
+    const auto reply = owned(xcb_get_property_reply(
+        connection, xcb_get_property(connection, false, window, name, type, 0, count), nullptr));
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* items = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return QList<uint32_t>(items, items + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+// Top-level windows, bottom first.
+QList<uint32_t> stackedWindows(xcb_connection_t* connection, xcb_window_t root)
+{
+    for (const char* list : {"_NET_CLIENT_LIST_STACKING", "_NET_CLIENT_LIST"}) {
+        QList<uint32_t> windows = property32(connection, root, atom(connection, list), XCB_ATOM_WINDOW, 65536);
+        if (!windows.isEmpty())
+            return windows;
+    }
+    const auto tree = owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr));
+    if (!tree)
+        return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    return QList<uint32_t>(children, children + xcb_query_tree_children_length(tree.get()));
+}
+
+}
+
+bool isReachable()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool reachable = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return reachable;
+}
+
+QRect rootRect(xcb_connection_t* connection)
+{
+    const xcb_screen_t* screen = defaultScreen(connection);
+    return QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+}
+
+QRect screenArea(const QScreen* screen)
+{
+    const QRect logical = screen->geometry();
+    return QRect(logical.topLeft(), (QSizeF(logical.size()) * screen->devicePixelRatio()).toSize());
+}
+
+QImage grab(xcb_connection_t* connection, const QRect& area)
+{
+    if (area.isEmpty())
+        return {};
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, defaultScreen(connection)->root,
+                      int16_t(area.x()), int16_t(area.y()), uint16_t(area.width()),
+                      uint16_t(area.height()), ~0u),
+        nullptr);
+    if (!reply)
+        return {};
+    const QImage::Format format = rootFormat(connection, reply->depth);
+    if (format == QImage::Format_Invalid
+        || xcb_get_image_data_length(reply) < area.width() * area.height() * 4) {
+        std::free(reply);
+        return {};
+    }
+    // The reply's pixel data becomes the image's, without a copy.
+    QImage image(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4, format,
+                 [](void* data) { std::free(data); }, reply);
+    return format == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+QList<QRect> windowFrames(xcb_connection_t* connection)
+{
+    const xcb_window_t root = defaultScreen(connection)->root;
+    const xcb_atom_t frameExtents = atom(connection, "_NET_FRAME_EXTENTS");
+    const QList<uint32_t> windows = stackedWindows(connection, root);
+
+    // Every question goes out before the first answer is awaited: one round trip in all.
+    struct Questions {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+        xcb_get_property_cookie_t extents;
+    };
+    QList<Questions> questions;
+    questions.reserve(windows.size());
+    for (const xcb_window_t window : windows) {
+        questions.append({xcb_get_window_attributes(connection, window),
+                          xcb_get_geometry(connection, window),
+                          xcb_translate_coordinates(connection, window, root, 0, 0),
+                          xcb_get_property(connection, false, window, frameExtents,
+                                           XCB_ATOM_CARDINAL, 0, 4)});
+    }
+
+    QList<QRect> frames;
+    for (qsizetype i = questions.size() - 1; i >= 0; --i) {
+        const auto attributes = owned(xcb_get_window_attributes_reply(connection, questions[i].attributes, nullptr));
+        const auto geometry = owned(xcb_get_geometry_reply(connection, questions[i].geometry, nullptr));
+        const auto origin = owned(xcb_translate_coordinates_reply(connection, questions[i].origin, nullptr));
+        const auto extents = owned(xcb_get_property_reply(connection, questions[i].extents, nullptr));
+        if (!attributes || !geometry || !origin || attributes->map_state != XCB_MAP_STATE_VIEWABLE
+            || attributes->override_redirect)
+            continue;
+        const int border = geometry->border_width;
+        QRect frame(origin->dst_x - border, origin->dst_y - border, geometry->width + 2 * border,
+                    geometry->height + 2 * border);
+        if (extents && extents->format == 32 && xcb_get_property_value_length(extents.get()) == 16) {
+            const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(extents.get()));
+            frame.adjust(-int(sides[0]), -int(sides[2]), int(sides[1]), int(sides[3]));
+        }
+        frames.append(frame);
+    }
+    return frames;
+}
+
+bool grabKeyboard(xcb_connection_t* connection, xcb_window_t window)
+{
+    const auto reply = owned(xcb_grab_keyboard_reply(
+        connection,
+        xcb_grab_keyboard(connection, true, window, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                          XCB_GRAB_MODE_ASYNC),
+        nullptr));
+    return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+}

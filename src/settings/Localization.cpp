@@ -1,0 +1,178 @@
+#include "settings/Localization.h"
+
+#include "settings/Settings.h"
+
+#include <array>
+
+namespace {
+
+struct Texts {
+    const char* en;
+    const char* uk;
+    const char* ru;
+};
+
+// One row per key, in the order of S.
+constexpr std::array<Texts, stringKeyCount> table{{
+    {"Tavelin — screenshots", "Tavelin — скріншоти", "Tavelin — скриншоты"},
+    {"Capture area or window", "Знімок області або вікна", "Снимок области или окна"},
+    {"Capture full screen", "Знімок усього екрана", "Снимок всего экрана"},
+    {"Open image…", "Відкрити зображення…", "Открыть изображение…"},
+    {"Screenshots folder", "Папка зі знімками", "Папка со снимками"},
+    {"Settings…", "Налаштування…", "Настройки…"},
+    {"Quit Tavelin", "Вийти з Tavelin", "Выйти из Tavelin"},
+    {"Screen recording permission needed", "Потрібен дозвіл на запис екрана",
+     "Нужно разрешение на запись экрана"},
+    {"Open System Settings → Privacy & Security → Screen Recording, turn on “Tavelin” and restart "
+     "the app.",
+     "Відкрийте Системні параметри → Конфіденційність і безпека → Запис екрана, увімкніть "
+     "«Tavelin» і перезапустіть програму.",
+     "Откройте Системные настройки → Конфиденциальность и безопасность → Запись экрана, включите "
+     "«Tavelin» и перезапустите программу."},
+    {"Open Settings", "Відкрити параметри", "Открыть настройки"},
+    {"Later", "Пізніше", "Позже"},
+    {"Couldn’t open the image", "Не вдалося відкрити зображення", "Не удалось открыть изображение"},
+    {"Arrow", "Стрілка", "Стрелка"},
+    {"Box", "Рамка", "Рамка"},
+    {"Text", "Текст", "Текст"},
+    {"Highlight", "Маркер", "Маркер"},
+    {"Blur", "Розмиття", "Размытие"},
+    {"Text…", "Текст…", "Текст…"},
+    {"Auto blur", "Авто-розмиття", "Авторазмытие"},
+    {"Searching…", "Шукаю…", "Ищу…"},
+    {"Find and blur emails, account IDs, phone numbers, amounts",
+     "Знайти й розмити email, ID акаунтів, телефони, суми",
+     "Найти и размыть email, ID аккаунтов, телефоны, суммы"},
+    {"No sensitive data found", "Чутливих даних не знайдено", "Чувствительных данных не найдено"},
+    {"Looks for emails, Google Ads account IDs, phone numbers, amounts and long numbers. Blur "
+     "anything else manually with the Blur tool (B).",
+     "Шукаю email, ID акаунтів Google Ads, телефони, суми та довгі номери. Решту можна розмити "
+     "вручну інструментом «Розмиття» (B).",
+     "Ищу email, ID аккаунтов Google Ads, телефоны, суммы и длинные номера. Остальное можно "
+     "размыть вручную инструментом «Размытие» (B)."},
+    {"Undo (⌘Z)", "Скасувати (⌘Z)", "Отменить (⌘Z)"},
+    {"Color", "Колір", "Цвет"},
+    {"Copy", "Копіювати", "Копировать"},
+    {"Copy to clipboard and close (⌘C)", "Скопіювати в буфер і закрити (⌘C)",
+     "Скопировать в буфер и закрыть (⌘C)"},
+    {"Save", "Зберегти", "Сохранить"},
+    {"Save to the screenshots folder, copy and close (⌘S)",
+     "Зберегти в папку знімків, скопіювати і закрити (⌘S)",
+     "Сохранить в папку снимков, скопировать и закрыть (⌘S)"},
+    {"Screenshot", "Знімок", "Снимок"},
+    {"Tavelin Settings", "Налаштування Tavelin", "Настройки Tavelin"},
+    {"Language:", "Мова інтерфейсу:", "Язык интерфейса:"},
+    {"Capture area:", "Знімок області:", "Снимок области:"},
+    {"Capture screen:", "Знімок екрана:", "Снимок экрана:"},
+    {"Press shortcut…", "Натисніть комбінацію…", "Нажмите комбинацию…"},
+    {"Click a button and press a new shortcut. It must include ⌘, ⌥ or ⌃. Esc cancels.",
+     "Натисніть на кнопку й введіть нову комбінацію. Вона має містити ⌘, ⌥ або ⌃. Esc скасовує.",
+     "Нажмите на кнопку и введите новую комбинацию. Она должна содержать ⌘, ⌥ или ⌃. Esc "
+     "отменяет."},
+    {"Save folder:", "Папка збереження:", "Папка сохранения:"},
+    {"Change…", "Змінити…", "Изменить…"},
+    {"Reset shortcuts and folder", "Скинути клавіші й папку", "Сбросить клавиши и папку"},
+    {"%@ is already used by the system or another app — pick another one.",
+     "Комбінація %@ уже зайнята системою або іншою програмою — оберіть іншу.",
+     "Комбинация %@ уже занята системой или другой программой — выберите другую."},
+    {"This shortcut is already assigned to another action.", "Ця комбінація вже призначена іншій дії.",
+     "Эта комбинация уже назначена другому действию."},
+    {"Link", "Посилання", "Ссылка"},
+    {"Upload to the server and copy the link (⌘L)",
+     "Завантажити на сервер і скопіювати посилання (⌘L)",
+     "Загрузить на сервер и скопировать ссылку (⌘L)"},
+    {"Uploading…", "Завантажую…", "Загружаю…"},
+    {"Link copied", "Посилання скопійовано", "Ссылка скопирована"},
+    {"Link server:", "Сервер посилань:", "Сервер ссылок:"},
+    {"Access key:", "Ключ доступу:", "Ключ доступа:"},
+    {"The screenshot is uploaded to your server and the link is copied. Screenshots are kept as "
+     "long as the server is configured to.",
+     "Знімок завантажується на ваш сервер, посилання копіюється в буфер. Знімки зберігаються "
+     "стільки днів, скільки задано на сервері.",
+     "Снимок загружается на ваш сервер, ссылка копируется в буфер. Снимки хранятся столько дней, "
+     "сколько задано на сервере."},
+    {"To get links, enter the server and access key in Tavelin settings.",
+     "Щоб отримувати посилання, вкажіть сервер і ключ доступу в налаштуваннях Tavelin.",
+     "Чтобы получать ссылки, укажите сервер и ключ доступа в настройках Tavelin."},
+    {"Couldn’t upload the screenshot: %@", "Не вдалося завантажити знімок: %@",
+     "Не удалось загрузить снимок: %@"},
+    {"the server rejected the access key. Check the key in settings (without “TAVELIN_TOKEN=” or "
+     "spaces).",
+     "сервер не прийняв ключ доступу. Перевірте ключ у налаштуваннях (без «TAVELIN_TOKEN=» і "
+     "пробілів).",
+     "сервер не принял ключ доступа. Проверьте ключ в настройках (без «TAVELIN_TOKEN=» и "
+     "пробелов)."},
+}};
+
+const QString placeholder = QStringLiteral("%@");
+
+}
+
+QString rawValue(Lang lang)
+{
+    switch (lang) {
+    case Lang::uk:
+        return QStringLiteral("uk");
+    case Lang::en:
+        return QStringLiteral("en");
+    case Lang::ru:
+        return QStringLiteral("ru");
+    }
+    return {};
+}
+
+std::optional<Lang> langFromRaw(const QString& raw)
+{
+    for (Lang lang : allLangs()) {
+        if (rawValue(lang) == raw)
+            return lang;
+    }
+    return std::nullopt;
+}
+
+QString nativeName(Lang lang)
+{
+    switch (lang) {
+    case Lang::uk:
+        return QStringLiteral("Українська");
+    case Lang::en:
+        return QStringLiteral("English");
+    case Lang::ru:
+        return QStringLiteral("Русский");
+    }
+    return {};
+}
+
+const QList<Lang>& allLangs()
+{
+    static const QList<Lang> langs{Lang::uk, Lang::en, Lang::ru};
+    return langs;
+}
+
+QString text(S key, Lang lang)
+{
+    const Texts& row = table[static_cast<size_t>(key)];
+    switch (lang) {
+    case Lang::uk:
+        return QString::fromUtf8(row.uk);
+    case Lang::en:
+        return QString::fromUtf8(row.en);
+    case Lang::ru:
+        return QString::fromUtf8(row.ru);
+    }
+    return {};
+}
+
+QString L(S key)
+{
+    return text(key, Settings::language());
+}
+
+QString L(S key, const QString& argument)
+{
+    QString result = L(key);
+    const qsizetype at = result.indexOf(placeholder);
+    if (at >= 0)
+        result.replace(at, placeholder.size(), argument);
+    return result;
+}

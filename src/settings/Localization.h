@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The interface languages. The language is only ever what the settings say, never the
+// system's locale.
+enum class Lang { uk, en, ru };
+
+QString rawValue(Lang lang);
+// Exact, case-sensitive match of a raw value; anything else is no language.
+std::optional<Lang> langFromRaw(const QString& raw);
+QString nativeName(Lang lang);
+// uk, en, ru: the order of the language pop-up and of the settings snapshots.
+const QList<Lang>& allLangs();
+
+// Keys of the string table. The order is relied on: the tool titles stand at 12 to 16 in the
+// order of the editor's tools.
+enum class S {
+    appTooltip,
+    menuArea,
+    menuFull,
+    menuOpen,
+    menuFolder,
+    menuSettings,
+    menuQuit,
+    permTitle,
+    permText,
+    permOpen,
+    permLater,
+    openFailed,
+    toolArrow,
+    toolRect,
+    toolText,
+    toolHighlight,
+    toolBlur,
+    textPlaceholder,
+    autoBlur,
+    searching,
+    autoBlurTip,
+    nothingTitle,
+    nothingText,
+    undoTip,
+    colorTip,
+    copy,
+    copyTip,
+    save,
+    saveTip,
+    filePrefix,
+    settingsTitle,
+    language,
+    areaShortcut,
+    fullShortcut,
+    pressShortcut,
+    shortcutHint,
+    saveFolder,
+    change,
+    resetDefaults,
+    hotkeyTaken,
+    hotkeyDuplicate,
+    link,
+    linkTip,
+    uploading,
+    linkCopied,
+    shareServer,
+    shareToken,
+    shareHint,
+    shareNotConfigured,
+    uploadFailed,
+    wrongKey,
+};
+inline constexpr int stringKeyCount = 51;
+static_assert(static_cast<int>(S::wrongKey) + 1 == stringKeyCount);
+
+// The text of `key` in `lang`.
+QString text(S key, Lang lang);
+// The text of `key` in the language the settings hold right now (read on every call).
+QString L(S key);
+// For the texts with a "%@" placeholder (hotkeyTaken, uploadFailed): the placeholder replaced
+// by `argument`, taken literally.
+QString L(S key, const QString& argument);

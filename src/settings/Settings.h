@@ -1,0 +1,61 @@
+#pragma once
+
+#include "settings/Localization.h"
+#include "settings/Shortcut.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+// Carries the two settings notifications. Delivery is synchronous: every receiver has run
+// when the emitting call returns (the settings window reads the hot-key result right after
+// storing a shortcut).
+class SettingsNotifier : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+signals:
+    // The language, a shortcut or the save folder changed, or the settings were reset.
+    void settingsChanged();
+    // The shortcut recorder started (true) or stopped (false) waiting for a key.
+    void shortcutRecording(bool recording);
+};
+
+// The persisted settings of the user. Every getter reads the store anew, every setter writes
+// at once; a stored value that cannot be read gives its default and stays as it is.
+namespace Settings {
+
+inline constexpr char settingsChangedName[] = "TavelinSettingsChanged";
+inline constexpr char shortcutRecordingName[] = "TavelinShortcutRecording";
+
+// The object whose signals carry settingsChanged and shortcutRecording; it lives as long as
+// the process.
+SettingsNotifier& notifier();
+
+Lang language();
+void setLanguage(Lang lang);
+
+Shortcut areaShortcut();
+void setAreaShortcut(const Shortcut& shortcut);
+Shortcut fullShortcut();
+void setFullShortcut(const Shortcut& shortcut);
+
+// The folder "Tavelin" in the user's Pictures folder; not created here.
+QUrl defaultFolder();
+QUrl saveFolder();
+void setSaveFolder(const QUrl& folder);
+
+// Stored trimmed and without trailing slashes; no notification.
+QString shareServer();
+void setShareServer(const QString& server);
+// Kept by TokenStore, not here; stored trimmed; no notification.
+QString shareToken();
+void setShareToken(const QString& token);
+// Both a server and an access key are set.
+bool shareConfigured();
+
+// Back to the default shortcuts and folder; language, server and key stay.
+void resetToDefaults();
+
+}

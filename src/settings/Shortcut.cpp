@@ -1,0 +1,96 @@
+#include "settings/Shortcut.h"
+
+#include "settings/KeyNames.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <array>
+#include <cmath>
+
+namespace {
+
+struct ModifierRow {
+    quint32 hotKeyBit;
+    quint64 flag; // keyboard-event flag and menu mask bit alike
+    char16_t symbol;
+};
+
+// In display order.
+constexpr std::array<ModifierRow, 4> modifierRows{{
+    {HotKeyModifier::control, ModifierFlag::control, u'⌃'},
+    {HotKeyModifier::option, ModifierFlag::option, u'⌥'},
+    {HotKeyModifier::shift, ModifierFlag::shift, u'⇧'},
+    {HotKeyModifier::command, ModifierFlag::command, u'⌘'},
+}};
+
+std::optional<quint32> unsignedMember(const QJsonObject& object, const char* member)
+{
+    const QJsonValue value = object.value(QLatin1String(member));
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!(number >= 0 && number <= 4294967295.0) || number != std::floor(number))
+        return std::nullopt;
+    return static_cast<quint32>(number);
+}
+
+}
+
+Shortcut Shortcut::defaultArea()
+{
+    return {19, HotKeyModifier::command | HotKeyModifier::shift};
+}
+
+Shortcut Shortcut::defaultFull()
+{
+    return {18, HotKeyModifier::command | HotKeyModifier::shift};
+}
+
+QString Shortcut::display() const
+{
+    QString text;
+    for (const ModifierRow& row : modifierRows) {
+        if (modifiers & row.hotKeyBit)
+            text += QChar(row.symbol);
+    }
+    return text + KeyNames::name(keyCode).value_or(QStringLiteral("?"));
+}
+
+quint32 Shortcut::menuModifierMask() const
+{
+    quint32 mask = 0;
+    for (const ModifierRow& row : modifierRows) {
+        if (modifiers & row.hotKeyBit)
+            mask |= static_cast<quint32>(row.flag);
+    }
+    return mask;
+}
+
+quint32 Shortcut::carbonModifiers(quint64 flags)
+{
+    quint32 bits = 0;
+    for (const ModifierRow& row : modifierRows) {
+        if (flags & row.flag)
+            bits |= row.hotKeyBit;
+    }
+    return bits;
+}
+
+QByteArray Shortcut::toJson() const
+{
+    return QStringLiteral("{\"keyCode\":%1,\"modifiers\":%2}").arg(keyCode).arg(modifiers).toUtf8();
+}
+
+std::optional<Shortcut> Shortcut::fromJson(const QByteArray& json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    const std::optional<quint32> keyCode = unsignedMember(object, "keyCode");
+    const std::optional<quint32> modifiers = unsignedMember(object, "modifiers");
+    if (!keyCode || !modifiers)
+        return std::nullopt;
+    return Shortcut{*keyCode, *modifiers};
+}

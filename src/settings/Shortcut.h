@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+// Modifier bits of a stored shortcut. They keep the values settings have always been stored
+// with; KeyCodes maps them to Qt and X11.
+namespace HotKeyModifier {
+inline constexpr quint32 command = 0x100;
+inline constexpr quint32 shift = 0x200;
+inline constexpr quint32 option = 0x800;
+inline constexpr quint32 control = 0x1000;
+}
+
+// The same four modifiers as keyboard-event flags and as the menu item modifier mask (the two
+// encodings share their values).
+namespace ModifierFlag {
+inline constexpr quint64 shift = 0x20000;
+inline constexpr quint64 control = 0x40000;
+inline constexpr quint64 option = 0x80000;
+inline constexpr quint64 command = 0x100000;
+}
+
+// One keyboard shortcut: a key (see KeyNames and KeyCodes for the codes) and hot-key modifier
+// bits.
+struct Shortcut {
+    quint32 keyCode = 0;
+    quint32 modifiers = 0;
+
+    static Shortcut defaultArea(); // ⇧⌘2
+    static Shortcut defaultFull(); // ⇧⌘1
+
+    // Modifier symbols in the order ⌃⌥⇧⌘, then the key's name ("?" for a key without one).
+    QString display() const;
+    quint32 menuModifierMask() const;
+    // Hot-key bits of the modifiers set in keyboard-event `flags`; every other flag is ignored.
+    static quint32 carbonModifiers(quint64 flags);
+
+    // Compact UTF-8 JSON: {"keyCode":19,"modifiers":768}.
+    QByteArray toJson() const;
+    // Both members required, each an integer from 0 to 4294967295, in any order; further
+    // members are allowed. Anything else is no shortcut.
+    static std::optional<Shortcut> fromJson(const QByteArray& json);
+
+    bool operator==(const Shortcut&) const = default;
+};

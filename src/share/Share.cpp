@@ -1,0 +1,194 @@
+#include "share/Share.h"
+
+#include "settings/Localization.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QUrl>
+#include <memory>
+
+namespace Share {
+namespace {
+
+// What the server answered to one request.
+struct Response {
+    int status = 0;
+    QString text;
+};
+
+using SendResult = std::variant<Response, TransportError>;
+
+QNetworkAccessManager& manager()
+{
+    static QPointer<QNetworkAccessManager> shared;
+    if (!shared) {
+        shared = new QNetworkAccessManager(QCoreApplication::instance());
+        // Qt would otherwise follow a redirect to any host and carry the Authorization header.
+        shared->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    }
+    return *shared;
+}
+
+std::optional<QUrl> uploadUrl(const QString& server)
+{
+    const QUrl url(server + "/upload", QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+QNetworkRequest request(const QUrl& url, const QString& token, std::chrono::milliseconds timeout)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("image/png"));
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    request.setTransferTimeout(int(timeout.count()));
+    return request;
+}
+
+QString responseText(const QByteArray& body)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(body);
+    return decoder.hasError() ? QString() : text.trimmed();
+}
+
+// Errors of the connection or of the HTTP framing, as opposed to the ones Qt derives from a
+// status code the server sent on purpose.
+bool exchangeBroke(QNetworkReply::NetworkError code)
+{
+    return (code > QNetworkReply::NoError && code <= QNetworkReply::UnknownNetworkError)
+        || code == QNetworkReply::ProtocolFailure;
+}
+
+TransportError transportError(const QNetworkReply& reply)
+{
+    switch (reply.error()) {
+    case QNetworkReply::OperationCanceledError: // what Qt reports when the transfer time-out fires
+    case QNetworkReply::TimeoutError:
+        return {QNetworkReply::TimeoutError, QStringLiteral("the server did not answer in time")};
+    case QNetworkReply::InsecureRedirectError:
+        return {reply.error(),
+                QStringLiteral("the server redirected the upload to another address")};
+    default:
+        return {reply.error(), reply.errorString()};
+    }
+}
+
+void send(const QNetworkRequest& request, const QByteArray& body,
+          std::function<void(const SendResult&)> done)
+{
+    QNetworkReply* reply = manager().post(request, body);
+    // A small read buffer lets the body be counted as it arrives rather than after Qt has
+    // buffered all of it.
+    reply->setReadBufferSize(64 * 1024);
+    auto received = std::make_shared<QByteArray>();
+    auto tooLarge = std::make_shared<bool>(false);
+
+    const auto take = [reply, received, tooLarge] {
+        if (*tooLarge || !reply->isOpen())
+            return;
+        received->append(reply->read(maxResponseBytes + 1 - received->size()));
+        if (received->size() > maxResponseBytes) {
+            *tooLarge = true;
+            received->clear();
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, received, tooLarge, take,
+                                                              done = std::move(done)] {
+        reply->deleteLater();
+        take();
+        if (*tooLarge) {
+            done(TransportError{QNetworkReply::ProtocolFailure,
+                                QStringLiteral("the server's answer is too large")});
+            return;
+        }
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (exchangeBroke(reply->error()) || !status.isValid()) {
+            done(transportError(*reply));
+            return;
+        }
+        done(Response{status.toInt(), responseText(*received)});
+    });
+}
+
+std::optional<QString> linkIn(const QString& text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    const QJsonValue url = document.object().value(QLatin1String("url"));
+    if (!document.isObject() || !url.isString())
+        return std::nullopt;
+    return url.toString();
+}
+
+void finishUpload(const SendResult& sent, const Completion& completion)
+{
+    if (const auto* broken = std::get_if<TransportError>(&sent)) {
+        completion(Error{*broken});
+        return;
+    }
+    const auto& response = std::get<Response>(sent);
+    if (response.status < 200 || response.status > 299) {
+        completion(Error{Failure{Failure::Http{response.status, response.text}}});
+        return;
+    }
+    if (const auto link = linkIn(response.text))
+        completion(*link);
+    else
+        completion(Error{Failure{Failure::BadResponse{response.text}}});
+}
+
+}
+
+QString Failure::errorDescription() const
+{
+    if (const auto* http = std::get_if<Http>(&reason)) {
+        if (http->status == 401)
+            return L(S::wrongKey);
+        return "HTTP " + QString::number(http->status) + " " + http->text;
+    }
+    if (const auto* bad = std::get_if<BadResponse>(&reason))
+        return bad->text;
+    return QStringLiteral("bad server address");
+}
+
+QString errorDescription(const Error& error)
+{
+    if (const auto* failure = std::get_if<Failure>(&error))
+        return failure->errorDescription();
+    return std::get<TransportError>(error).description;
+}
+
+void upload(const QByteArray& png, const QString& server, const QString& token,
+            Completion completion, Timeouts timeouts)
+{
+    const auto url = uploadUrl(server);
+    if (!url) {
+        completion(Error{Failure{Failure::BadServer{}}});
+        return;
+    }
+    send(request(*url, token, timeouts.probe), QByteArray(),
+         [png, url = *url, token, timeouts, completion](const SendResult& probe) {
+             if (const auto* broken = std::get_if<TransportError>(&probe)) {
+                 completion(Error{*broken});
+                 return;
+             }
+             const auto& response = std::get<Response>(probe);
+             if (response.status == 401 || response.status == 404) {
+                 completion(Error{Failure{Failure::Http{response.status, response.text}}});
+                 return;
+             }
+             send(request(url, token, timeouts.upload), png,
+                  [completion](const SendResult& sent) { finishUpload(sent, completion); });
+         });
+}
+
+}

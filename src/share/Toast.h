@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+
+// A short notice near the bottom of the primary screen: a title over a dimmer detail line.
+// It takes no clicks and no focus, and vanishes by itself; a newer notice replaces it at once.
+namespace Toast {
+
+void show(const QString& title, const QString& detail,
+          std::chrono::milliseconds lifetime = std::chrono::milliseconds(2500));
+
+}

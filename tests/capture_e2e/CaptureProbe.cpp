@@ -1,0 +1,46 @@
+#include "CaptureProbe.h"
+
+#include "capture/Capture.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+
+namespace CaptureProbe {
+
+bool isRequested()
+{
+    return !qEnvironmentVariableIsEmpty(modeVariable);
+}
+
+int run(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int calls = 0;
+    bool returned = false;
+    bool synchronous = false;
+    bool mainThread = false;
+    QString file = "-";
+    const auto completion = [&](const std::optional<QUrl>& url) {
+        synchronous = !returned;
+        mainThread = QThread::currentThread() == app.thread();
+        file = url ? url->toLocalFile() : QString("-");
+        // Later calls would be a fault; give them a moment to show.
+        if (++calls == 1)
+            QTimer::singleShot(300, &app, &QCoreApplication::quit);
+    };
+    if (qEnvironmentVariable(modeVariable) == "interactive")
+        Capture::interactive(completion);
+    else
+        Capture::fullScreen(completion);
+    returned = true;
+    if (calls == 0)
+        QTimer::singleShot(20000, &app, &QCoreApplication::quit);
+    app.exec();
+    std::printf("calls=%d synchronous=%d mainThread=%d file=%s\n", calls, int(synchronous), int(mainThread),
+                qPrintable(file));
+    return 0;
+}
+
+}

@@ -1,0 +1,234 @@
+#include "ScreenFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <sys/stat.h>
+
+namespace {
+
+using ToolTest = ScreenFixture;
+
+constexpr int dotsPerMetreAt1x = 2835; // 72 dpi
+constexpr int dotsPerMetreAt2x = 5669; // 144 dpi
+
+struct Scale {
+    const char* name;
+    const char* factor; // QT_SCALE_FACTOR, empty for none
+    int dotsPerMetre;
+};
+const Scale scales[] = {{"1x", "", dotsPerMetreAt1x}, {"2x", "2", dotsPerMetreAt2x}};
+
+QProcessEnvironment scaled(QProcessEnvironment environment, const Scale& scale)
+{
+    if (*scale.factor)
+        environment.insert("QT_SCALE_FACTOR", scale.factor);
+    return environment;
+}
+
+mode_t fileMode(const QString& path)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 07777;
+}
+
+QStringList folderEntries(const QString& path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+TEST_F(ToolTest, MainDisplayIsTheWholeScreenAtItsScale)
+{
+    for (const Scale& scale : scales) {
+        SCOPED_TRACE(scale.name);
+        QFile::remove(outputPath());
+        auto tool = startTool({"-x", "-m", outputPath()}, scaled(server.environment(), scale));
+
+        ASSERT_EQ(exitStatus(*tool), 0);
+        const QImage shot = readImage(outputPath());
+        EXPECT_TRUE(samePixels(shot, picture));
+        EXPECT_EQ(shot.dotsPerMeterX(), scale.dotsPerMetre);
+        EXPECT_EQ(shot.dotsPerMeterY(), scale.dotsPerMetre);
+        EXPECT_EQ(fileMode(outputPath()), 0600u);
+    }
+}
+
+// What is written is the frozen screen inside the drag, whichever way it went, in device
+// pixels whatever the scale: not the dimmed overlay, its frame or its label.
+TEST_F(ToolTest, DragWritesExactlyTheDraggedRectangle)
+{
+    struct Drag {
+        QPoint from;
+        QPoint to;
+    };
+    const Drag drags[] = {{{100, 120}, {300, 250}}, {{700, 590}, {520, 410}}};
+    for (const Scale& scale : scales) {
+        for (const Drag& drag : drags) {
+            SCOPED_TRACE(testing::Message() << scale.name << " from " << drag.from.x() << ","
+                                            << drag.from.y());
+            QFile::remove(outputPath());
+            auto tool = startTool({"-i", "-x", outputPath()}, scaled(server.environment(), scale));
+            ASSERT_TRUE(waitForOverlay());
+            const QPoint middle = (drag.from + drag.to) / 2;
+            xdotool({"mousemove", QString::number(drag.from.x()), QString::number(drag.from.y()),
+                     "mousedown", "1", "mousemove", QString::number(middle.x()), QString::number(middle.y()),
+                     "mousemove", QString::number(drag.to.x()), QString::number(drag.to.y()), "mouseup", "1"});
+
+            ASSERT_EQ(exitStatus(*tool), 0);
+            const QRect dragged(QPoint(qMin(drag.from.x(), drag.to.x()), qMin(drag.from.y(), drag.to.y())),
+                                QSize(qAbs(drag.to.x() - drag.from.x()), qAbs(drag.to.y() - drag.from.y())));
+            const QImage shot = readImage(outputPath());
+            EXPECT_EQ(shot.size(), dragged.size());
+            EXPECT_TRUE(samePixels(shot, picture.copy(dragged)));
+            EXPECT_EQ(shot.dotsPerMeterX(), scale.dotsPerMetre);
+        }
+    }
+}
+
+// A click takes the frame of the topmost window under the pointer, decorations included, as
+// the window manager drew it.
+TEST_F(ToolTest, ClickTakesTheTopmostWindowUnderThePointer)
+{
+    ASSERT_TRUE(server.startWindowManager());
+    const xcb_window_t lower = client->openWindow({100, 100, 300, 200}, Qt::red, "lower");
+    ASSERT_TRUE(client->waitUntilManaged(lower));
+    const xcb_window_t upper = client->openWindow({250, 220, 300, 200}, Qt::blue, "upper");
+    ASSERT_TRUE(client->waitUntilManaged(upper));
+    // The window manager's frame: the client's ancestor that is a child of the root window.
+    const auto frameOf = [&](xcb_window_t window) {
+        const auto field = [](const QString& info, const QString& label) {
+            return QRegularExpression(label + ":\\s+(\\S+)").match(info).captured(1);
+        };
+        QString top = QString::number(window);
+        for (int depth = 0; depth < 10; ++depth) {
+            const QString tree = server.run("xwininfo", {"-tree", "-id", top});
+            const QString parent = field(tree, "Parent window id");
+            if (parent.isEmpty() || parent == field(tree, "Root window id"))
+                break;
+            top = parent;
+        }
+        const QString info = server.run("xwininfo", {"-id", top});
+        return QRect(field(info, "Absolute upper-left X").toInt(), field(info, "Absolute upper-left Y").toInt(),
+                     field(info, "Width").toInt(), field(info, "Height").toInt());
+    };
+    auto before = startTool({"-x", "-m", outputPath()});
+    ASSERT_EQ(exitStatus(*before), 0);
+    const QImage screen = readImage(outputPath());
+
+    struct Click {
+        const char* name;
+        QPoint at;
+        xcb_window_t window;
+    };
+    const Click clicks[] = {{"where both windows are", {300, 280}, upper},
+                            {"on the lower window alone", {150, 150}, lower}};
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(click.name);
+        const QRect frame = frameOf(click.window);
+        ASSERT_GT(frame.width(), 300);
+        QFile::remove(outputPath());
+        auto tool = startTool({"-i", "-x", outputPath()});
+        ASSERT_TRUE(waitForOverlay());
+        xdotool({"mousemove", QString::number(click.at.x()), QString::number(click.at.y()), "click", "1"});
+
+        ASSERT_EQ(exitStatus(*tool), 0);
+        const QImage shot = readImage(outputPath());
+        EXPECT_EQ(shot.size(), frame.size());
+        EXPECT_TRUE(samePixels(shot, screen.copy(frame)));
+    }
+}
+
+TEST_F(ToolTest, CancelWritesNothing)
+{
+    struct Cancel {
+        const char* name;
+        QStringList input;
+    };
+    const Cancel cancels[] = {
+        {"Escape", {"key", "Escape"}},
+        {"right click", {"mousemove", "200", "200", "click", "3"}},
+        {"Escape during a drag", {"mousemove", "100", "100", "mousedown", "1", "mousemove", "300", "300",
+                                  "key", "Escape", "mouseup", "1"}},
+    };
+    for (const Cancel& cancel : cancels) {
+        SCOPED_TRACE(cancel.name);
+        auto tool = startTool({"-i", "-x", outputPath()});
+        ASSERT_TRUE(waitForOverlay());
+        xdotool(cancel.input);
+
+        EXPECT_EQ(exitStatus(*tool), 1);
+        EXPECT_TRUE(folderEntries(folder.path()).isEmpty());
+    }
+}
+
+// Started by a hot key, the tool finds the keyboard held until the key is released; Escape
+// must still reach it afterwards, not the window that has the focus.
+TEST_F(ToolTest, TakesTheKeyboardOnceAnotherClientLetsGo)
+{
+    ASSERT_TRUE(server.startWindowManager());
+    ASSERT_TRUE(client->waitUntilManaged(client->openWindow({100, 100, 300, 200}, Qt::red, "focused")));
+    xdotool({"search", "--sync", "--name", "^focused$", "windowactivate", "--sync"});
+    ASSERT_TRUE(client->grabKeyboard());
+    auto tool = startTool({"-i", "-x", outputPath()});
+    ASSERT_TRUE(waitForOverlay());
+    client->releaseKeyboard();
+    bool toolHasKeyboard = false;
+    for (int attempt = 0; attempt < 200 && !toolHasKeyboard; ++attempt) {
+        toolHasKeyboard = !client->grabKeyboard();
+        if (!toolHasKeyboard) {
+            client->releaseKeyboard();
+            QThread::msleep(25);
+        }
+    }
+    ASSERT_TRUE(toolHasKeyboard);
+    xdotool({"key", "Escape"});
+
+    EXPECT_EQ(exitStatus(*tool), 1);
+    EXPECT_TRUE(folderEntries(folder.path()).isEmpty());
+}
+
+// Without a display, with a bad command line or with something already at the path, the
+// tool ends with a failure and leaves what is there alone.
+TEST_F(ToolTest, FailsWithoutWritingWhenItCannotCapture)
+{
+    QProcessEnvironment noDisplay = server.environment();
+    noDisplay.remove("DISPLAY");
+    QProcessEnvironment deadDisplay = server.environment();
+    deadDisplay.insert("DISPLAY", ":59999");
+    // On Wayland an X11 grab would see X clients only; the tool refuses rather than write that.
+    QProcessEnvironment wayland = server.environment();
+    wayland.insert("WAYLAND_DISPLAY", "wayland-0");
+    const QString target = folder.filePath("target");
+
+    struct Failure {
+        const char* name;
+        QStringList arguments;
+        QProcessEnvironment environment;
+        bool linkAtPath = false;
+    };
+    const Failure failures[] = {
+        {"no display", {"-x", "-m", outputPath()}, noDisplay},
+        {"display that does not answer", {"-i", "-x", outputPath()}, deadDisplay},
+        {"Wayland session", {"-x", "-m", outputPath()}, wayland},
+        {"no path", {"-x", "-m"}, server.environment()},
+        {"unknown flag", {"-x", "-q", outputPath()}, server.environment()},
+        {"a link at the path", {"-x", "-m", outputPath()}, server.environment(), true},
+    };
+    for (const Failure& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        QFile::remove(outputPath());
+        if (failure.linkAtPath)
+            QFile::link(target, outputPath());
+        auto tool = startTool(failure.arguments, failure.environment);
+
+        EXPECT_EQ(exitStatus(*tool), 2);
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(QFileInfo(outputPath()).isSymLink(), failure.linkAtPath);
+    }
+}
+
+}

@@ -1,0 +1,221 @@
+#include "support/TestHome.h"
+#include "settings/Settings.h"
+#include "share/TokenStore.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A fresh store and no access key before each case; counts settingsChanged.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        raw().clear();
+        raw().sync();
+        TokenStore::write(QString());
+        m_connection = QObject::connect(&Settings::notifier(), &SettingsNotifier::settingsChanged,
+                                        [this] { ++changes; });
+    }
+    void TearDown() override { QObject::disconnect(m_connection); }
+
+    // The same store as Settings sees, for planting values of the wrong kind.
+    static QSettings& raw()
+    {
+        static QSettings settings(QStringLiteral("Tavelin"), QStringLiteral("Tavelin"));
+        return settings;
+    }
+
+    int changes = 0;
+
+private:
+    QMetaObject::Connection m_connection;
+};
+
+TEST_F(SettingsTest, EmptyStoreGivesDefaults)
+{
+    EXPECT_EQ(Settings::language(), Lang::uk);
+    EXPECT_EQ(Settings::areaShortcut(), (Shortcut{19, 0x300}));
+    EXPECT_EQ(Settings::fullShortcut(), (Shortcut{18, 0x300}));
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    ASSERT_TRUE(pictures.startsWith(TestHome::root()));
+    EXPECT_EQ(Settings::defaultFolder(), QUrl::fromLocalFile(pictures + "/Tavelin"));
+    EXPECT_EQ(Settings::saveFolder(), Settings::defaultFolder());
+    EXPECT_FALSE(QDir(pictures + "/Tavelin").exists());
+    EXPECT_EQ(Settings::shareServer(), QString());
+    EXPECT_FALSE(Settings::shareConfigured());
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(SettingsTest, StoreLivesInTheTestConfigFolderWithTheDocumentedKinds)
+{
+    Settings::setLanguage(Lang::en);
+    Settings::setAreaShortcut({0, 0x1800});
+    Settings::setSaveFolder(QUrl::fromLocalFile("/tmp/shots"));
+    Settings::setShareServer("https://links.example");
+    EXPECT_TRUE(raw().fileName().startsWith(TestHome::root() + "/.config/Tavelin/"));
+    EXPECT_EQ(raw().value("language").typeId(), QMetaType::QString);
+    EXPECT_EQ(raw().value("areaShortcut").typeId(), QMetaType::QByteArray);
+    EXPECT_EQ(raw().value("areaShortcut").toByteArray(), QByteArray(R"({"keyCode":0,"modifiers":6144})"));
+    EXPECT_EQ(raw().value("saveFolder").typeId(), QMetaType::QUrl);
+    EXPECT_EQ(raw().value("shareServer").typeId(), QMetaType::QString);
+
+    // A second handle on the file (a later run) reads the same values back.
+    QSettings later(raw().fileName(), QSettings::NativeFormat);
+    EXPECT_EQ(later.value("language").toString(), "en");
+    EXPECT_EQ(later.value("saveFolder").toUrl(), QUrl::fromLocalFile("/tmp/shots"));
+}
+
+TEST_F(SettingsTest, EverySetterRoundTrips)
+{
+    for (Lang lang : {Lang::en, Lang::ru, Lang::uk}) {
+        Settings::setLanguage(lang);
+        EXPECT_EQ(Settings::language(), lang);
+    }
+    Settings::setAreaShortcut({122, 0x1000});
+    Settings::setFullShortcut({4294967295u, 0});
+    EXPECT_EQ(Settings::areaShortcut(), (Shortcut{122, 0x1000}));
+    EXPECT_EQ(Settings::fullShortcut(), (Shortcut{4294967295u, 0}));
+    const QUrl folder = QUrl::fromLocalFile(TestHome::root() + "/my shots/ünïcode");
+    Settings::setSaveFolder(folder);
+    EXPECT_EQ(Settings::saveFolder(), folder);
+}
+
+TEST_F(SettingsTest, UnreadableValuesFallBackAndStayInTheStore)
+{
+    const struct {
+        const char* key;
+        QVariant stored;
+    } cases[] = {
+        {"language", QString("fr")},
+        {"language", QString("EN")},
+        {"language", QString("")},
+        {"language", QByteArray("en")},
+        {"areaShortcut", QByteArray(R"({"keyCode":19})")},
+        {"areaShortcut", QByteArray(R"({"keyCode":-1,"modifiers":768})")},
+        {"areaShortcut", QByteArray("not json")},
+        {"areaShortcut", QString(R"({"keyCode":0,"modifiers":256})")},
+        {"fullShortcut", 42},
+        {"saveFolder", QString("/tmp/as-text")},
+        {"saveFolder", QUrl("https://example.com/folder")},
+        {"shareServer", QByteArray("https://bytes.example")},
+    };
+    for (const auto& c : cases) {
+        raw().setValue(c.key, c.stored);
+        EXPECT_EQ(Settings::language(), Lang::uk) << c.key;
+        EXPECT_EQ(Settings::areaShortcut(), Shortcut::defaultArea()) << c.key;
+        EXPECT_EQ(Settings::fullShortcut(), Shortcut::defaultFull()) << c.key;
+        EXPECT_EQ(Settings::saveFolder(), Settings::defaultFolder()) << c.key;
+        EXPECT_EQ(Settings::shareServer(), QString()) << c.key;
+        EXPECT_EQ(raw().value(c.key), c.stored) << c.key;
+        raw().remove(c.key);
+    }
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(SettingsTest, ServerIsTrimmedAndLosesTrailingSlashes)
+{
+    const struct {
+        const char* written;
+        const char* stored;
+    } cases[] = {
+        {" https://links.example/ \n", "https://links.example"},
+        {"https://links.example/a/b///", "https://links.example/a/b"},
+        {"\thttp://h:8080/x/y", "http://h:8080/x/y"},
+        {"/", ""},
+        {"///", ""},
+        {"   ", ""},
+    };
+    for (const auto& c : cases) {
+        Settings::setShareServer(QString::fromUtf8(c.written));
+        EXPECT_EQ(Settings::shareServer(), QString::fromUtf8(c.stored)) << c.written;
+        EXPECT_EQ(raw().value("shareServer").toString(), QString::fromUtf8(c.stored));
+    }
+    EXPECT_TRUE(raw().contains("shareServer")); // empty is stored, not removed
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(SettingsTest, ShareConfiguredNeedsServerAndKey)
+{
+    Settings::setShareToken("  secret-key \n");
+    EXPECT_EQ(Settings::shareToken(), "secret-key");
+    EXPECT_FALSE(Settings::shareConfigured());
+    Settings::setShareServer("not a url at all");
+    EXPECT_TRUE(Settings::shareConfigured());
+    Settings::setShareServer("/");
+    EXPECT_FALSE(Settings::shareConfigured());
+    Settings::setShareServer("https://links.example");
+    Settings::setShareToken("TAVELIN_TOKEN=abc");
+    EXPECT_EQ(Settings::shareToken(), "TAVELIN_TOKEN=abc");
+    Settings::setShareToken(" ");
+    EXPECT_FALSE(Settings::shareConfigured());
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(SettingsTest, EachSetterAndResetNotifiesOnceSynchronously)
+{
+    const std::function<void()> calls[] = {
+        [] { Settings::setLanguage(Lang::uk); }, // unchanged value still notifies
+        [] { Settings::setLanguage(Lang::en); },
+        [] { Settings::setAreaShortcut(Shortcut::defaultArea()); },
+        [] { Settings::setFullShortcut({0, 0x100}); },
+        [] { Settings::setSaveFolder(QUrl::fromLocalFile("/tmp")); },
+        [] { Settings::resetToDefaults(); },
+    };
+    for (const auto& call : calls) {
+        const int before = changes;
+        call();
+        EXPECT_EQ(changes, before + 1);
+    }
+}
+
+TEST_F(SettingsTest, ReceiverSeesTheNewValueBeforeTheSetterReturns)
+{
+    Shortcut seen;
+    const auto connection = QObject::connect(&Settings::notifier(), &SettingsNotifier::settingsChanged,
+                                             [&] { seen = Settings::areaShortcut(); });
+    Settings::setAreaShortcut({0, 0x900});
+    QObject::disconnect(connection);
+    EXPECT_EQ(seen, (Shortcut{0, 0x900}));
+}
+
+TEST_F(SettingsTest, ResetRestoresShortcutsAndFolderOnly)
+{
+    Settings::setLanguage(Lang::en);
+    Settings::setAreaShortcut({0, 0x100});
+    Settings::setFullShortcut({1, 0x100});
+    Settings::setSaveFolder(QUrl::fromLocalFile("/tmp/elsewhere"));
+    Settings::setShareServer("https://links.example");
+    Settings::setShareToken("key");
+    changes = 0;
+
+    Settings::resetToDefaults();
+
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(Settings::areaShortcut(), Shortcut::defaultArea());
+    EXPECT_EQ(Settings::fullShortcut(), Shortcut::defaultFull());
+    EXPECT_EQ(Settings::saveFolder(), Settings::defaultFolder());
+    EXPECT_FALSE(raw().contains("areaShortcut") || raw().contains("fullShortcut")
+                 || raw().contains("saveFolder"));
+    EXPECT_EQ(Settings::language(), Lang::en);
+    EXPECT_EQ(Settings::shareServer(), "https://links.example");
+    EXPECT_EQ(Settings::shareToken(), "key");
+}
+
+TEST_F(SettingsTest, ShortcutRecordingCarriesItsState)
+{
+    QList<bool> states;
+    const auto connection = QObject::connect(&Settings::notifier(), &SettingsNotifier::shortcutRecording,
+                                             [&](bool recording) { states.append(recording); });
+    emit Settings::notifier().shortcutRecording(true);
+    emit Settings::notifier().shortcutRecording(false);
+    QObject::disconnect(connection);
+    EXPECT_EQ(states, (QList<bool>{true, false}));
+    EXPECT_STREQ(Settings::settingsChangedName, "TavelinSettingsChanged");
+    EXPECT_STREQ(Settings::shortcutRecordingName, "TavelinShortcutRecording");
+}
+
+}
