@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
@@ -157,13 +156,3 @@ BENCHMARK(releaseToFileWritten)
     ->Iterations(8);
 BENCHMARK(fullScreenCallToFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
-int main(int argc, char** argv)
-{
-    // Fonts for the picture; this program itself shows nothing.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,8 +2,8 @@
 // current screens.
 #include "capture/Clipboard.h"
 #include "capture/ImageLoader.h"
+#include "support/ScreenshotLike.h"
 
-#include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -11,23 +11,10 @@
 
 namespace {
 
-// Screenshot-like content: flat areas, text and a few gradients.
+// A screenshot-like picture of a 2× screen in the given pixel format.
 QImage screenLike(int width, int height, QImage::Format format)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(246, 246, 246));
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, width, 0);
-    gradient.setColorAt(0, QColor(40, 90, 160));
-    gradient.setColorAt(1, QColor(200, 80, 60));
-    painter.fillRect(0, 0, width, height / 12, gradient);
-    painter.setPen(Qt::black);
-    QFont font = painter.font();
-    font.setPixelSize(height / 90);
-    painter.setFont(font);
-    for (int y = height / 10; y < height; y += height / 60)
-        painter.drawText(width / 20, y, QStringLiteral("The quick brown fox jumps over the lazy dog 0123456789 — ") + QString::number(y));
-    painter.end();
+    QImage image = screenshotLike(width, height);
     image.setDotsPerMeterX(5669);
     image.setDotsPerMeterY(5669);
     return image.convertToFormat(format);
@@ -86,12 +73,3 @@ BENCHMARK(BM_ClipboardPut5K)->Unit(benchmark::kMillisecond);
 
 }
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

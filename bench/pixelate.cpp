@@ -1,9 +1,8 @@
 // Pixelating a 5K screenshot, against a plain copy of the same image as the yardstick (the
 // aim is about 3 × the copy).
-#include "ScreenshotLike.h"
+#include "support/ScreenshotLike.h"
 #include "annotate/Renderer.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -40,12 +39,3 @@ void plainCopy(benchmark::State& state)
 BENCHMARK(pixelate)->Arg(10)->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainCopy)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

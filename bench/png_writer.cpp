@@ -1,10 +1,9 @@
 // Writing a 5K screenshot as PNG: our writer against Qt's default PNG encoder. The counter
 // "bytes" is the size of the file each one makes; bench/compare_png.sh reports the ratios.
-#include "ScreenshotLike.h"
+#include "support/ScreenshotLike.h"
 #include "capture/PngWriter.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -43,12 +42,3 @@ void qtPngWriter(benchmark::State& state)
 BENCHMARK(ourPngWriter)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(qtPngWriter)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

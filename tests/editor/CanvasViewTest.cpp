@@ -2,13 +2,12 @@
 
 #include "annotate/SystemColors.h"
 #include "settings/Localization.h"
+#include "support/RunUntil.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,17 +57,6 @@ TEST(CanvasViewFit, ImagePointIsClampedToTheImage)
     EXPECT_EQ(canvas.imagePoint({0, 0}), QPointF(0, 0));
     EXPECT_EQ(canvas.imagePoint({1199, 799}), QPointF(2880, 1800));
     EXPECT_EQ(canvas.imagePoint({600, 2}), QPointF(canvas.imagePoint({600, 400}).x(), 0));
-}
-
-bool runUntil(const std::function<bool()>& done, int limitMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return done();
 }
 
 // A shown, active canvas of a 2880 × 1800 capture with unit 2, driven in image pixels.

@@ -1,12 +1,11 @@
-#include "LinkServer.h"
+#include "support/LinkServer.h"
+#include "support/RawPeer.h"
 
 #include "settings/Localization.h"
 #include "share/Share.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -105,6 +104,11 @@ struct StatusCase {
     size_t requests;
     std::variant<QString, Share::Failure> expected; // the link, or the failure
 };
+
+void PrintTo(const StatusCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ShareStatus : public testing::TestWithParam<StatusCase> {};
 
@@ -226,29 +230,6 @@ TEST(Share, HugeAnswerFailsWithoutReadingItAll)
     ASSERT_TRUE(upload.transportError()) << upload.description().toStdString();
     EXPECT_EQ(upload.description(), "the server's answer is too large");
 }
-
-// A raw socket peer for answers no HTTP server library would give.
-class RawPeer {
-public:
-    explicit RawPeer(QByteArray answer) : m_answer(std::move(answer))
-    {
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            QTcpSocket* socket = m_server.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                socket->readAll();
-                socket->write(m_answer);
-                socket->disconnectFromHost();
-            });
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        });
-        m_server.listen(QHostAddress::LocalHost);
-    }
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-
-private:
-    QTcpServer m_server;
-    QByteArray m_answer;
-};
 
 TEST(Share, BrokenAnswersGiveReadableErrors)
 {

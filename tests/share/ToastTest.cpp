@@ -1,34 +1,17 @@
 #include "share/Toast.h"
 
+#include "support/RunUntil.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Runs the event loop until `done` holds or `limitMs` has passed; tells whether it holds.
-bool runUntil(const std::function<bool()>& done, int limitMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return done();
-}
-
-void runFor(int ms)
-{
-    runUntil([] { return false; }, ms);
-}
 
 QList<QWidget*> visibleToasts()
 {

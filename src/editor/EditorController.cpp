@@ -1,0 +1,244 @@
+#include "editor/EditorController.h"
+
+#include "annotate/SystemColors.h"
+#include "capture/Clipboard.h"
+#include "capture/ImageLoader.h"
+#include "capture/PngWriter.h"
+#include "capture/Storage.h"
+#include "editor/CanvasView.h"
+#include "editor/EditorToolbar.h"
+#include "editor/EditorWindow.h"
+#include "editor/SegmentedControl.h"
+#include "redact/AutoRedact.h"
+#include "settings/Localization.h"
+#include "settings/Settings.h"
+#include "settings/SettingsWindow.h"
+#include "share/Toast.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QList<EditorController*> editors;
+
+constexpr QSize minimumWindowSize(1080, 320);
+constexpr QSize screenlessFrame(1440, 900);
+// Twice the canvas's padding.
+constexpr double canvasMargins = 32;
+
+std::optional<QRect> primaryVisibleFrame()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        return screen->availableGeometry();
+    return std::nullopt;
+}
+
+}
+
+void EditorController::open(const QUrl& url, bool deleteAfterLoad)
+{
+    const std::optional<LoadedImage> loaded = ImageLoader::load(url);
+    if (!loaded) {
+        QMessageBox alert(QMessageBox::Warning, QStringLiteral("Tavelin"), L(S::openFailed), QMessageBox::Ok);
+        alert.setWindowModality(Qt::ApplicationModal);
+        alert.exec();
+        return;
+    }
+    if (deleteAfterLoad)
+        QFile::remove(url.toLocalFile());
+    auto* editor = new EditorController(loaded->image, loaded->unit);
+    editors.append(editor);
+    editor->show();
+}
+
+const QList<EditorController*>& EditorController::openEditors()
+{
+    return editors;
+}
+
+const QList<QColor>& EditorController::colors()
+{
+    static const QList<QColor> palette{SystemColors::red, SystemColors::orange, SystemColors::yellow,
+                                       SystemColors::green, SystemColors::blue, Qt::black};
+    return palette;
+}
+
+QSize EditorController::contentSize(const QSizeF& imagePoints, const std::optional<QRect>& visibleFrame)
+{
+    const QSizeF frame = visibleFrame ? QSizeF(visibleFrame->size()) : QSizeF(screenlessFrame);
+    const double availableWidth = 0.9 * frame.width() - canvasMargins;
+    const double availableHeight = 0.9 * frame.height() - EditorToolbar::barHeight - canvasMargins;
+    const double scale = std::min(availableHeight / imagePoints.height(),
+                                  std::min(availableWidth / imagePoints.width(), 1.0));
+    const double width = std::max(imagePoints.width() * scale + canvasMargins, double(minimumWindowSize.width()));
+    const double height = std::max(imagePoints.height() * scale + canvasMargins, double(minimumWindowSize.height()))
+        + EditorToolbar::barHeight;
+    return QSize(qRound(width), qRound(height));
+}
+
+EditorController::EditorController(const QImage& image, double unit)
+    : m_window(std::make_unique<EditorWindow>())
+    , m_canvas(new CanvasView(image, unit))
+    , m_toolbar(new EditorToolbar(colors()))
+{
+    m_window->setEditor(this);
+    m_window->setMinimumSize(minimumWindowSize);
+    m_window->resize(contentSize(QSizeF(image.size()) / unit, primaryVisibleFrame()));
+
+    auto* column = new QVBoxLayout(m_window.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_toolbar);
+    column->addWidget(m_canvas, 1);
+
+    connect(m_toolbar->toolControl(), &SegmentedControl::selectionChanged, this, &EditorController::toolChanged);
+    connect(m_toolbar->colorControl(), &SegmentedControl::selectionChanged, this, &EditorController::colorChanged);
+    connect(m_toolbar->autoButton(), &QPushButton::clicked, this, &EditorController::autoBlur);
+    connect(m_toolbar->undoButton(), &QToolButton::clicked, m_canvas, &CanvasView::undo);
+    connect(m_toolbar->linkButton(), &QPushButton::clicked, this, &EditorController::shareLink);
+    connect(m_toolbar->copyButton(), &QPushButton::clicked, this, &EditorController::copyImage);
+    connect(m_toolbar->saveButton(), &QPushButton::clicked, this, &EditorController::save);
+}
+
+EditorController::~EditorController() = default;
+
+void EditorController::show()
+{
+    if (const auto frame = primaryVisibleFrame())
+        m_window->move(frame->center() - m_window->rect().center());
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    m_canvas->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void EditorController::select(Tool tool)
+{
+    m_toolbar->toolControl()->setSelectedIndex(rawValue(tool));
+    m_canvas->setTool(tool);
+}
+
+void EditorController::toolChanged(int index)
+{
+    m_canvas->setTool(toolFromRaw(index).value_or(Tool::arrow));
+    m_canvas->setFocus(Qt::OtherFocusReason);
+}
+
+void EditorController::colorChanged(int index)
+{
+    m_canvas->setColor(colors().value(std::max(index, 0)));
+    // Taking the focus from an open text field commits it, in the colour just chosen.
+    m_canvas->setFocus(Qt::OtherFocusReason);
+}
+
+void EditorController::copyImage()
+{
+    const std::optional<QImage> image = m_canvas->exportImage();
+    if (!image)
+        return;
+    Clipboard::put(*image);
+    m_window->close();
+}
+
+void EditorController::save()
+{
+    const std::optional<QImage> image = m_canvas->exportImage();
+    if (!image)
+        return;
+    if (const std::optional<QString> error = PngWriter::write(*image, Storage::newFileURL().toLocalFile())) {
+        showSheet(*error);
+        return;
+    }
+    Clipboard::put(*image);
+    m_window->close();
+}
+
+void EditorController::shareLink()
+{
+    QPushButton* linkButton = m_toolbar->linkButton();
+    if (!linkButton->isEnabled())
+        return;
+    if (!Settings::shareConfigured()) {
+        connect(showSheet(L(S::shareNotConfigured)), &QMessageBox::finished, this,
+                [] { SettingsWindowController::shared().show(); });
+        return;
+    }
+    const std::optional<QImage> image = m_canvas->exportImage();
+    if (!image)
+        return;
+    const QByteArray png = PngWriter::encode(*image);
+    if (png.isEmpty())
+        return;
+    linkButton->setEnabled(false);
+    linkButton->setText(L(S::uploading));
+    Share::upload(png, Settings::shareServer(), Settings::shareToken(),
+                  [editor = QPointer<EditorController>(this)](const Share::Result& result) {
+                      if (editor)
+                          editor->finishUpload(result);
+                  });
+}
+
+void EditorController::finishUpload(const Share::Result& result)
+{
+    if (const auto* link = std::get_if<QString>(&result)) {
+        QGuiApplication::clipboard()->setText(*link);
+        m_window->close();
+        Toast::show(L(S::linkCopied), *link);
+        return;
+    }
+    QPushButton* linkButton = m_toolbar->linkButton();
+    linkButton->setEnabled(true);
+    linkButton->setText(L(S::link));
+    showSheet(L(S::uploadFailed, Share::errorDescription(std::get<Share::Error>(result))));
+}
+
+void EditorController::autoBlur()
+{
+    QPushButton* autoButton = m_toolbar->autoButton();
+    autoButton->setEnabled(false);
+    autoButton->setText(L(S::searching));
+    AutoRedact::detectAsync(m_canvas->base(), [editor = QPointer<EditorController>(this)](QList<QRectF> regions) {
+        if (editor)
+            editor->finishAutoBlur(regions);
+    });
+}
+
+void EditorController::finishAutoBlur(const QList<QRectF>& regions)
+{
+    QPushButton* autoButton = m_toolbar->autoButton();
+    autoButton->setEnabled(true);
+    autoButton->setText(L(S::autoBlur));
+    if (regions.isEmpty()) {
+        showSheet(L(S::nothingTitle), L(S::nothingText), false);
+        return;
+    }
+    QList<Annotation> items = m_canvas->items();
+    for (const QRectF& region : regions)
+        items.append({Annotation::Blur{region}});
+    m_canvas->apply(items);
+}
+
+void EditorController::windowWillClose()
+{
+    editors.removeAll(this);
+    deleteLater();
+}
+
+QMessageBox* EditorController::showSheet(const QString& text, const QString& informativeText, bool isWarning)
+{
+    auto* alert = new QMessageBox(isWarning ? QMessageBox::Warning : QMessageBox::Information, QStringLiteral("Tavelin"), text, QMessageBox::Ok, m_window.get());
+    alert->setInformativeText(informativeText);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->open();
+    return alert;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "annotate/Tool.h"
+#include "share/Share.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QSize>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+class CanvasView;
+class EditorToolbar;
+class EditorWindow;
+class QMessageBox;
+
+// One editor: its window with the toolbar and the canvas, and what the toolbar does: save,
+// copy, link, auto-blur. Every open editor is kept alive by openEditors() until its window
+// closes; late results of an upload or a search for a closed editor are dropped.
+class EditorController : public QObject {
+public:
+    // Opens the image at `url` in a new editor, deleting the file once read when
+    // `deleteAfterLoad`; a file that cannot be opened is reported and left as it is.
+    static void open(const QUrl& url, bool deleteAfterLoad);
+    static const QList<EditorController*>& openEditors();
+    // Red, orange, yellow, green, blue, black: the colour segments in order.
+    static const QList<QColor>& colors();
+    // The window's content size for an image of `imagePoints` (pixels ÷ unit) on a screen
+    // whose free area is `visibleFrame` (none: no screen).
+    static QSize contentSize(const QSizeF& imagePoints, const std::optional<QRect>& visibleFrame);
+
+    EditorController(const QImage& image, double unit);
+    ~EditorController() override;
+
+    // Centres the window, brings it to the front and gives the canvas the keys.
+    void show();
+    void select(Tool tool);
+
+    void autoBlur();
+    void shareLink();
+    void copyImage();
+    void save();
+    void windowWillClose();
+
+    EditorWindow& window() const { return *m_window; }
+    CanvasView& canvas() const { return *m_canvas; }
+    EditorToolbar& toolbar() const { return *m_toolbar; }
+
+private:
+    void toolChanged(int index);
+    void colorChanged(int index);
+    void finishUpload(const Share::Result& result);
+    void finishAutoBlur(const QList<QRectF>& regions);
+    // A window-modal alert on this editor's window.
+    QMessageBox* showSheet(const QString& text, const QString& informativeText = QString(), bool isWarning = true);
+
+    std::unique_ptr<EditorWindow> m_window;
+    CanvasView* m_canvas;
+    EditorToolbar* m_toolbar;
+};

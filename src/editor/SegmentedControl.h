@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QButtonGroup>
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+
+class QHBoxLayout;
+class QToolButton;
+
+// A row of joined buttons of which exactly one is selected, like the tool and colour choices
+// of the editor's toolbar. It never takes the keyboard focus, so an open text field on the
+// canvas keeps it while the user picks another colour.
+class SegmentedControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit SegmentedControl(QWidget* parent = nullptr);
+
+    // An empty `text` gives a segment that shows only its icon.
+    QToolButton* addSegment(const QIcon& icon, const QString& text, const QString& toolTip);
+    int count() const;
+    // -1 when none is selected.
+    int selectedIndex() const;
+    void setSelectedIndex(int index);
+
+signals:
+    // The user picked a segment.
+    void selectionChanged(int index);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyStyle();
+
+    QHBoxLayout* m_row;
+    QButtonGroup m_group;
+};

@@ -1,0 +1,499 @@
+#include "editor/EditorController.h"
+
+#include "capture/Storage.h"
+#include "editor/CanvasView.h"
+#include "editor/EditorToolbar.h"
+#include "editor/EditorWindow.h"
+#include "editor/SegmentedControl.h"
+#include "settings/KeyCodes.h"
+#include "settings/Localization.h"
+#include "settings/Settings.h"
+#include "settings/SettingsWindow.h"
+#include "support/LinkServer.h"
+#include "support/RawPeer.h"
+#include "support/RunUntil.h"
+#include "support/TestHome.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+TEST(EditorWindowSize, FollowsTheImageAndTheScreen)
+{
+    struct Case {
+        QSizeF points;
+        std::optional<QRect> frame;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {{1000, 600}, QRect(0, 0, 1512, 944), {1080, 680}},
+        {{1440, 900}, QRect(0, 0, 1512, 944), {1263, 850}},
+        {{100, 50}, QRect(0, 0, 1512, 944), {1080, 368}},
+        {{400, 5000}, QRect(0, 0, 1512, 944), {1080, 850}}, // height: 0.9 × 944 − 80 + 32 + 48
+        {{1000, 600}, std::nullopt, {1080, 680}},
+        {{3000, 2000}, std::nullopt, {1127, 810}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.points.width() << "x" << c.points.height());
+        EXPECT_EQ(EditorController::contentSize(c.points, c.frame), c.expected);
+    }
+}
+
+// Writes `image` as a PNG into a temporary folder and opens it in an editor.
+class EditorTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Settings::setLanguage(Lang::en);
+        Settings::setSaveFolder(QUrl::fromLocalFile(folder.filePath("shots")));
+        QGuiApplication::clipboard()->setText("before");
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            widget->close();
+        runUntil([] { return EditorController::openEditors().isEmpty(); });
+    }
+
+    QString writeImage(const QImage& image, const QString& name = "shot.png")
+    {
+        const QString path = folder.filePath(name);
+        image.save(path);
+        return path;
+    }
+
+    static QImage page(const QString& text = QString())
+    {
+        QImage image(1200, 500, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QFont font("DejaVu Sans");
+        font.setPixelSize(40);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(60, 150, text);
+        return image;
+    }
+
+    EditorController& openEditor(const QImage& image = page())
+    {
+        EditorController::open(QUrl::fromLocalFile(writeImage(image)), false);
+        EditorController& editor = *EditorController::openEditors().back();
+        runUntil([&] { return editor.window().isActiveWindow(); });
+        return editor;
+    }
+
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString())
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_TRUE(target);
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(target, &event);
+    }
+
+    static void mouse(CanvasView& canvas, QEvent::Type type, const QPointF& imagePoint)
+    {
+        const CanvasView::Fit fit = canvas.fit();
+        const QPointF at = fit.origin + imagePoint * fit.scale;
+        QMouseEvent event(type, at, canvas.mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas, &event);
+    }
+
+    static void drawArrow(CanvasView& canvas)
+    {
+        mouse(canvas, QEvent::MouseButtonPress, {100, 100});
+        mouse(canvas, QEvent::MouseMove, {400, 300});
+        mouse(canvas, QEvent::MouseButtonRelease, {400, 300});
+    }
+
+    static QList<QMessageBox*> sheets(const EditorController& editor)
+    {
+        QList<QMessageBox*> shown;
+        for (QMessageBox* box : editor.window().findChildren<QMessageBox*>())
+            if (box->isVisible())
+                shown.append(box);
+        return shown;
+    }
+
+    static bool isOpen(const EditorController* editor)
+    {
+        return EditorController::openEditors().contains(editor);
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(EditorTest, OpeningAFileThatIsNoImageTellsTheUserAndKeepsTheFile)
+{
+    const QString path = folder.filePath("broken.png");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not an image at all");
+    file.close();
+
+    QString shownText;
+    QTimer::singleShot(0, [&] {
+        runUntil([] { return QApplication::activeModalWidget() != nullptr; });
+        if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shownText = alert->text();
+            alert->accept();
+        }
+    });
+    EditorController::open(QUrl::fromLocalFile(path), true);
+    EXPECT_EQ(shownText, L(S::openFailed));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(EditorController::openEditors().isEmpty());
+}
+
+TEST_F(EditorTest, OpeningACaptureDeletesItsFileAndShowsTheEditor)
+{
+    const QString path = writeImage(page(), "capture.png");
+    EditorController::open(QUrl::fromLocalFile(path), true);
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_EQ(EditorController::openEditors().size(), 1);
+    const EditorWindow& window = EditorController::openEditors().front()->window();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), "Tavelin");
+    EXPECT_EQ(window.minimumSize(), QSize(1080, 320));
+    EXPECT_TRUE(runUntil([&] { return EditorController::openEditors().front()->canvas().hasFocus(); }));
+}
+
+TEST_F(EditorTest, ToolbarHoldsItsControlsInOrder)
+{
+    const EditorController& editor = openEditor();
+    const EditorToolbar& toolbar = editor.toolbar();
+    EXPECT_EQ(toolbar.height(), 48);
+    const auto* row = qobject_cast<QHBoxLayout*>(toolbar.layout());
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->spacing(), 10);
+    EXPECT_EQ(row->contentsMargins(), QMargins(12, 0, 12, 0));
+
+    QStringList order;
+    for (int i = 0; i < row->count(); ++i) {
+        QWidget* widget = row->itemAt(i)->widget();
+        order.append(!widget ? "space" : widget->toolTip().isEmpty() ? widget->metaObject()->className() : widget->toolTip());
+    }
+    EXPECT_EQ(order, QStringList({"SegmentedControl", "SegmentedControl", "space", L(S::autoBlurTip), L(S::undoTip),
+                                  L(S::linkTip), L(S::copyTip), L(S::saveTip)}));
+
+    QStringList tools;
+    for (QToolButton* segment : toolbar.toolControl()->findChildren<QToolButton*>())
+        tools.append(segment->text() + " / " + segment->toolTip());
+    EXPECT_EQ(tools, QStringList({"Arrow / Arrow (A)", "Box / Box (R)", "Text / Text (T)", "Highlight / Highlight (H)",
+                                  "Blur / Blur (B)"}));
+    EXPECT_EQ(toolbar.colorControl()->count(), 6);
+    EXPECT_EQ(toolbar.toolControl()->selectedIndex(), 0);
+    EXPECT_EQ(toolbar.colorControl()->selectedIndex(), 0);
+    EXPECT_EQ(toolbar.autoButton()->text(), L(S::autoBlur));
+    EXPECT_EQ(toolbar.linkButton()->text(), L(S::link));
+}
+
+TEST_F(EditorTest, ColourSegmentsSetTheCanvasColour)
+{
+    EditorController& editor = openEditor();
+    SegmentedControl& colors = *editor.toolbar().colorControl();
+    colors.findChildren<QToolButton*>().at(4)->click();
+    EXPECT_EQ(editor.canvas().color(), EditorController::colors().at(4));
+    EXPECT_EQ(EditorController::colors().at(5), QColor(Qt::black));
+}
+
+TEST_F(EditorTest, LettersSelectToolsByKeyPosition)
+{
+    EditorController& editor = openEditor();
+    const std::pair<int, Tool> keys[] = {
+        {Qt::Key_R, Tool::rect}, {Qt::Key_T, Tool::text}, {Qt::Key_H, Tool::highlight},
+        {Qt::Key_B, Tool::blur}, {Qt::Key_A, Tool::arrow},
+    };
+    for (const auto& [key, tool] : keys) {
+        press(key);
+        EXPECT_EQ(editor.canvas().tool(), tool);
+        EXPECT_EQ(editor.toolbar().toolControl()->selectedIndex(), rawValue(tool));
+    }
+}
+
+TEST_F(EditorTest, KeysWorkByPositionWhateverTheLayout)
+{
+    EditorController* editor = &openEditor();
+    // What a Ukrainian layout reports for the keys that bear B, T and S on a US keyboard: Qt
+    // names a letter key by its upper-case character.
+    const auto pressAt = [](quint32 keyCode, int key, const QString& text, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, *KeyCodes::x11Keycode(keyCode), 0, 0, text);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    pressAt(11, 0x0418, QStringLiteral("и"), Qt::NoModifier);
+    EXPECT_EQ(editor->canvas().tool(), Tool::blur);
+    pressAt(17, 0x0415, QStringLiteral("е"), Qt::NoModifier);
+    EXPECT_EQ(editor->canvas().tool(), Tool::text);
+    pressAt(1, 0x0406, QString(), Qt::ControlModifier);
+    EXPECT_FALSE(isOpen(editor));
+    EXPECT_EQ(QDir(folder.filePath("shots")).entryList({"*.png"}).size(), 1);
+}
+
+TEST_F(EditorTest, UndoKeysAndCommandsWithOtherModifiersLeftAlone)
+{
+    EditorController& editor = openEditor();
+    drawArrow(editor.canvas());
+    drawArrow(editor.canvas());
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); // not a command: nothing happens
+    EXPECT_EQ(editor.canvas().items().size(), 2);
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(isOpen(&editor));
+    EXPECT_FALSE(QDir(folder.filePath("shots")).exists() && !QDir(folder.filePath("shots")).isEmpty());
+
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor.canvas().items().size(), 1);
+    press(Qt::Key_Backspace);
+    EXPECT_TRUE(editor.canvas().items().isEmpty());
+    press(Qt::Key_Delete); // nothing left: a beep
+    EXPECT_TRUE(isOpen(&editor));
+}
+
+TEST_F(EditorTest, EveryKeyGoesToAnOpenTextField)
+{
+    EditorController& editor = openEditor();
+    press(Qt::Key_T);
+    mouse(editor.canvas(), QEvent::MouseButtonPress, {300, 300});
+    mouse(editor.canvas(), QEvent::MouseButtonRelease, {300, 300});
+    ASSERT_TRUE(editor.canvas().isEditingText());
+    press(Qt::Key_R, Qt::NoModifier, "r");
+    press(Qt::Key_Escape);
+    press(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(editor.canvas().tool(), Tool::text);
+    EXPECT_TRUE(isOpen(&editor));
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), "r");
+}
+
+TEST_F(EditorTest, EscapeAndCommandWCloseWithoutSaving)
+{
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers()},
+                                         std::pair{Qt::Key_W, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+        EditorController* editor = &openEditor();
+        drawArrow(editor->canvas());
+        press(key, modifiers);
+        EXPECT_FALSE(isOpen(editor));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    }
+}
+
+TEST_F(EditorTest, SaveWritesThePngCopiesItAndCloses)
+{
+    EditorController* editor = &openEditor();
+    drawArrow(editor->canvas());
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(isOpen(editor));
+
+    const QStringList saved = QDir(folder.filePath("shots")).entryList({"*.png"});
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved.front().startsWith(L(S::filePrefix) + " "));
+    const QImage written(folder.filePath("shots/" + saved.front()));
+    EXPECT_EQ(written.size(), QSize(1200, 500));
+    EXPECT_NE(written.pixelColor(250, 200), QColor(Qt::white)); // the arrow is in it
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("image/png"));
+}
+
+TEST_F(EditorTest, SaveIntoAFolderThatCannotBeWrittenKeepsEverything)
+{
+    // A file where the folder should be: no write can succeed there, whoever runs the test.
+    const QString blocked = folder.filePath("blocked");
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    Settings::setSaveFolder(QUrl::fromLocalFile(blocked));
+
+    EditorController* editor = &openEditor();
+    editor->save();
+    EXPECT_TRUE(isOpen(editor));
+    ASSERT_EQ(sheets(*editor).size(), 1);
+    EXPECT_FALSE(sheets(*editor).front()->text().isEmpty());
+    EXPECT_EQ(sheets(*editor).front()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+}
+
+TEST_F(EditorTest, CopyPutsTheImageOnTheClipboardAndCloses)
+{
+    EditorController* editor = &openEditor();
+    press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(isOpen(editor));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    EXPECT_TRUE(data->hasFormat("image/png"));
+    EXPECT_TRUE(data->hasFormat("image/tiff"));
+}
+
+TEST_F(EditorTest, LinkWithoutAServerAsksForSettings)
+{
+    Settings::setShareServer("");
+    EditorController& editor = openEditor();
+    press(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_EQ(sheets(editor).size(), 1);
+    EXPECT_EQ(sheets(editor).front()->text(), L(S::shareNotConfigured));
+    sheets(editor).front()->accept();
+    EXPECT_TRUE(runUntil([] {
+        QWidget* window = SettingsWindowController::shared().window();
+        return window && window->isVisible();
+    }));
+    SettingsWindowController::shared().window()->close();
+}
+
+class LinkTest : public EditorTest {
+protected:
+    void configure(const LinkServer& server)
+    {
+        Settings::setShareServer(server.address());
+        Settings::setShareToken("key");
+    }
+
+    static QList<QWidget*> toasts()
+    {
+        QList<QWidget*> shown;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "Toast" && widget->isVisible())
+                shown.append(widget);
+        return shown;
+    }
+};
+
+LinkServer::Handler answering(int status, std::string body)
+{
+    return [=](const httplib::Request& request, httplib::Response& response) {
+        response.status = request.body.empty() ? 200 : status;
+        response.set_content(request.body.empty() ? "" : body, "application/json");
+    };
+}
+
+TEST_F(LinkTest, UploadedLinkIsCopiedAndShown)
+{
+    LinkServer server(answering(200, R"({"url":"https://l.example/x1"})"));
+    configure(server);
+    EditorController* editor = &openEditor();
+    press(Qt::Key_L, Qt::ControlModifier);
+    press(Qt::Key_L, Qt::ControlModifier); // the button is busy: no second upload
+    EXPECT_FALSE(editor->toolbar().linkButton()->isEnabled());
+    EXPECT_EQ(editor->toolbar().linkButton()->text(), L(S::uploading));
+
+    ASSERT_TRUE(runUntil([&] { return !isOpen(editor); }, 15000));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://l.example/x1");
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasImage());
+    const auto shown = toasts();
+    ASSERT_EQ(shown.size(), 1);
+    QStringList texts;
+    for (const QLabel* label : shown.front()->findChildren<QLabel*>())
+        texts.append(label->text());
+    EXPECT_EQ(texts, QStringList({L(S::linkCopied), "https://l.example/x1"}));
+    EXPECT_EQ(server.received().size(), 2u);
+}
+
+TEST_F(LinkTest, RefusedKeyIsExplainedAndTheButtonIsReadyAgain)
+{
+    LinkServer server([](const httplib::Request&, httplib::Response& response) { response.status = 401; });
+    configure(server);
+    EditorController& editor = openEditor();
+    editor.shareLink();
+    ASSERT_TRUE(runUntil([&] { return !sheets(editor).isEmpty(); }, 15000));
+    EXPECT_EQ(sheets(editor).front()->text(), L(S::uploadFailed, L(S::wrongKey)));
+    EXPECT_TRUE(editor.toolbar().linkButton()->isEnabled());
+    EXPECT_EQ(editor.toolbar().linkButton()->text(), L(S::link));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+}
+
+TEST_F(LinkTest, BrokenServerLeavesTheLinkButtonReadyWithAReadableError)
+{
+    for (const QByteArray answer : {QByteArray(), QByteArray("\x16\x03 no HTTP here\r\n\r\n")}) {
+        RawPeer peer(answer);
+        Settings::setShareServer(peer.address());
+        Settings::setShareToken("key");
+        EditorController& editor = openEditor();
+        editor.shareLink();
+        ASSERT_TRUE(runUntil([&] { return !sheets(editor).isEmpty(); }, 15000));
+        const QString text = sheets(editor).front()->text();
+        EXPECT_TRUE(text.startsWith(L(S::uploadFailed, QString()))) << text.toStdString();
+        EXPECT_GT(text.size(), L(S::uploadFailed, QString()).size());
+        EXPECT_TRUE(editor.toolbar().linkButton()->isEnabled());
+        EXPECT_EQ(editor.toolbar().linkButton()->text(), L(S::link));
+        editor.window().close();
+    }
+}
+
+TEST_F(LinkTest, AnswerForAClosedEditorIsDropped)
+{
+    std::atomic<bool> answered = false;
+    LinkServer server([&](const httplib::Request& request, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        response.set_content(request.body.empty() ? "" : R"({"url":"late"})", "application/json");
+        answered = !request.body.empty();
+    });
+    configure(server);
+    EditorController* editor = &openEditor();
+    editor->shareLink();
+    editor->window().close();
+    ASSERT_TRUE(runUntil([&] { return answered.load(); }, 15000) || server.received().size() == 1);
+    runFor(300);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    EXPECT_TRUE(toasts().isEmpty());
+}
+
+TEST_F(EditorTest, AutoBlurAddsOneStepOfBlursOrSaysNothingWasFound)
+{
+    EditorController& editor = openEditor(page("Write to anna.smith@example.com today"));
+    drawArrow(editor.canvas());
+    editor.autoBlur();
+    EXPECT_FALSE(editor.toolbar().autoButton()->isEnabled());
+    EXPECT_EQ(editor.toolbar().autoButton()->text(), L(S::searching));
+    ASSERT_TRUE(runUntil([&] { return editor.toolbar().autoButton()->isEnabled(); }, 60000));
+    EXPECT_EQ(editor.toolbar().autoButton()->text(), L(S::autoBlur));
+    const QList<Annotation> items = editor.canvas().items();
+    ASSERT_GE(items.size(), 2);
+    EXPECT_TRUE(std::holds_alternative<Annotation::Arrow>(items.front().shape));
+    for (qsizetype i = 1; i < items.size(); ++i)
+        EXPECT_TRUE(std::holds_alternative<Annotation::Blur>(items[i].shape));
+    editor.canvas().undo();
+    EXPECT_EQ(editor.canvas().items().size(), 1);
+
+    EditorController& blank = openEditor(page());
+    blank.autoBlur();
+    ASSERT_TRUE(runUntil([&] { return blank.toolbar().autoButton()->isEnabled(); }, 60000));
+    ASSERT_EQ(sheets(blank).size(), 1);
+    EXPECT_EQ(sheets(blank).front()->text(), L(S::nothingTitle));
+    EXPECT_EQ(sheets(blank).front()->informativeText(), L(S::nothingText));
+    EXPECT_TRUE(blank.canvas().items().isEmpty());
+}
+
+TEST_F(EditorTest, EditorsOfOneFileAreIndependent)
+{
+    const QString path = writeImage(page(), "twice.png");
+    EditorController::open(QUrl::fromLocalFile(path), false);
+    EditorController::open(QUrl::fromLocalFile(path), false);
+    ASSERT_EQ(EditorController::openEditors().size(), 2);
+    EditorController* first = EditorController::openEditors().at(0);
+    EditorController* second = EditorController::openEditors().at(1);
+    drawArrow(second->canvas());
+    first->window().close();
+    EXPECT_FALSE(isOpen(first));
+    ASSERT_TRUE(isOpen(second));
+    runFor(50);
+    EXPECT_EQ(second->canvas().items().size(), 1);
+    second->canvas().undo();
+    EXPECT_TRUE(second->canvas().items().isEmpty());
+}
+
+}
