@@ -16,8 +16,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QThread>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -53,37 +55,54 @@ TesseractRecognizer::Options with(auto change)
     return options;
 }
 
-// Each lever is the chosen configuration with one thing changed back.
+// Each lever is the default configuration with one thing changed.
 const QList<Lever>& levers()
 {
     static const QList<Lever> list = {
-        {"chosen", {}},
-        {"one_pass_one_thread", with([](auto& o) { o.workers = 1; })},
+        {"blocks_in_parallel", with([](auto& o) { o.workers = QThread::idealThreadCount(); })},
         {"fresh_engine_per_call", with([](auto& o) { o.keepEngines = false; })},
-        {"read_at_image_scale", with([](auto& o) { o.readAtPointScale = false; })},
+        {"read_at_point_scale", with([](auto& o) { o.readAtPointScale = true; })},
         {"languages_cyrillic_eng", with([](auto& o) { o.languages = "Cyrillic+eng"; })},
         {"languages_eng_cyrillic", with([](auto& o) { o.languages = "eng+Cyrillic"; })},
-        {"languages_eng_ukr_rus", with([](auto& o) { o.languages = "eng+ukr+rus"; })},
-        {"languages_eng_ukr", with([](auto& o) { o.languages = "eng+ukr"; })},
     };
     return list;
 }
 
-QString runCli(const Screen& screen)
+QString runCli(const Screen& screen, bool oneOpenMpThread = true)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("OMP_THREAD_LIMIT", "1");
+    if (oneOpenMpThread)
+        environment.insert("OMP_THREAD_LIMIT", "1");
+    else
+        environment.remove("OMP_THREAD_LIMIT");
     process.setProcessEnvironment(environment);
     process.start("tesseract", {screen.path, "-", "-l", "ukr+rus+eng"});
     process.waitForFinished(-1);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The machine may be shared: besides the real time, the command's own CPU time is kept.
 void cliBenchmark(benchmark::State& state, Screen* screen)
 {
+    const double cpuBefore = childrenCpuSeconds();
     for (auto _ : state)
         screen->cliText = runCli(*screen);
+    state.counters["cpu_s"] = benchmark::Counter(childrenCpuSeconds() - cpuBefore, benchmark::Counter::kAvgIterations);
+}
+
+// What the OpenMP limit saves: the command as Debian's Tesseract runs it by default.
+void cliOpenMpDefaultBenchmark(benchmark::State& state, const Screen* screen)
+{
+    for (auto _ : state)
+        runCli(*screen, false);
 }
 
 void detectBenchmark(benchmark::State& state, const Screen* screen)
@@ -102,12 +121,19 @@ void leverBenchmark(benchmark::State& state, const Screen* screen, const Lever* 
 // Keeps the real time of every run by name, for the ratios printed at the end.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
-    QMap<QString, double> seconds;
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
+    QMap<QString, Times> seconds;
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            seconds[QString::fromStdString(run.run_name.function_name)] = run.GetAdjustedRealTime() / 1000.0;
+        for (const Run& run : runs) {
+            const auto childCpu = run.counters.find("cpu_s");
+            const double cpu = childCpu != run.counters.end() ? childCpu->second.value : run.GetAdjustedCPUTime() / 1000.0;
+            seconds[QString::fromStdString(run.run_name.function_name)] = {run.GetAdjustedRealTime() / 1000.0, cpu};
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -154,9 +180,20 @@ bool covered(const Item& item, const QList<QRectF>& rectangles)
     return area >= 0.95 * item.box.width() * item.box.height();
 }
 
-int threadCount()
+// The names of this process's threads with their counts. OpenMP's workers take the name of the
+// thread that starts them, the main one here; Qt's image conversions use its "Thread (pooled)".
+QString threadNames()
 {
-    return int(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    QMap<QString, int> counts;
+    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        if (comm.open(QIODevice::ReadOnly))
+            ++counts[QString::fromUtf8(comm.readAll()).trimmed()];
+    }
+    QStringList names;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        names << QString("%1 × \"%2\"").arg(it.value()).arg(it.key());
+    return names.join(", ");
 }
 
 }
@@ -175,6 +212,8 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("cli" + suffix).c_str(), cliBenchmark, &screen)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(("detect" + suffix).c_str(), detectBenchmark, &screen)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
     }
+    benchmark::RegisterBenchmark("cli_openmp_default/unit1", cliOpenMpDefaultBenchmark, &screens().front())
+        ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
     for (const Lever& lever : levers()) {
         for (Screen& screen : screens())
             benchmark::RegisterBenchmark((std::string("lever/") + lever.name + "/" + screen.name).c_str(), leverBenchmark, &screen, &lever)
@@ -183,26 +222,27 @@ int main(int argc, char** argv)
 
     // The first engines are created before timing: detect keeps them for the process's life.
     // Tesseract's OpenMP would leave three more threads for every thread that recognised.
-    const int threadsBefore = threadCount();
+    std::printf("threads before recognition: %s\n", qPrintable(threadNames()));
     for (const Screen& screen : screens())
         AutoRedact::detect(screen.image);
-    std::printf("threads: %d before recognition, %d after (OMP_THREAD_LIMIT=%s)\n", threadsBefore, threadCount(),
+    std::printf("threads after recognition: %s (OMP_THREAD_LIMIT=%s)\n", qPrintable(threadNames()),
         qPrintable(qEnvironmentVariable("OMP_THREAD_LIMIT", "unset")));
 
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     // An item counts when the command's text holds it; ours must then cover its box.
-    std::printf("\n%-34s %9s %9s %6s %9s %9s  %s\n", "", "ours (s)", "cli (s)", "ratio", "cli read", "ours hid", "read by cli, missed by ours");
+    std::printf("\n%-38s %15s %15s %6s %6s %8s %8s  %s\n", "", "ours real/cpu", "cli real/cpu", "ratio", "cpu", "cli read",
+        "ours hid", "read by cli, missed by ours");
     for (const Screen& screen : screens()) {
-        const double cli = reporter.seconds.value(QString("cli/%1").arg(screen.name));
-        if (cli <= 0 || screen.cliText.isEmpty())
+        const RecordingReporter::Times cli = reporter.seconds.value(QString("cli/%1").arg(screen.name));
+        if (cli.real <= 0 || screen.cliText.isEmpty())
             continue;
         const QList<Item> items = drawnItems(screen);
         const auto row = [&](const QString& name, const TesseractRecognizer::Options& options) {
             if (!reporter.seconds.contains(name))
                 return;
-            const double ours = reporter.seconds.value(name);
+            const RecordingReporter::Times ours = reporter.seconds.value(name);
             const QList<QRectF> rectangles = AutoRedact::detect(screen.image, TesseractRecognizer(options));
             int read = 0, hidden = 0;
             QStringList missed;
@@ -215,8 +255,9 @@ int main(int argc, char** argv)
                 if (!hid)
                     missed << item.text;
             }
-            std::printf("%-34s %9.3f %9.3f %6.2f %5d/%-3lld %5d/%-3lld  %s\n", qPrintable(name), ours, cli, ours / cli,
-                read, items.size(), hidden, items.size(), missed.isEmpty() ? "none" : qPrintable(missed.join(" | ")));
+            std::printf("%-38s %7.2f/%-7.2f %7.2f/%-7.2f %6.2f %6.2f %4d/%-3lld %4d/%-3lld  %s\n", qPrintable(name), ours.real, ours.cpu,
+                cli.real, cli.cpu, ours.real / cli.real, ours.cpu / cli.cpu, read, items.size(), hidden, items.size(),
+                missed.isEmpty() ? "none" : qPrintable(missed.join(" | ")));
         };
         row(QString("detect/%1").arg(screen.name), {});
         for (const Lever& lever : levers())

@@ -1,7 +1,9 @@
 #include "redact/TesseractEngines.h"
 
+#include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 
+#include <QByteArrayList>
 #include <dlfcn.h>
 #include <map>
 #include <mutex>
@@ -39,15 +41,31 @@ void holdOpenMpToOneThread()
     held = true;
 }
 
-std::unique_ptr<tesseract::TessBaseAPI> createEngine(const QByteArray& languages)
+std::unique_ptr<tesseract::TessBaseAPI> initializedEngine(const QByteArray& languages)
 {
     auto engine = std::make_unique<tesseract::TessBaseAPI>();
     // Tesseract's diagnostics would go to stderr; the program logs nothing.
     std::vector<std::string> names = {"debug_file"};
     std::vector<std::string> values = {"/dev/null"};
-    if (engine->Init(nullptr, languages.constData(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0)
+    if (languages.isEmpty() || engine->Init(nullptr, languages.constData(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0)
         return nullptr;
     return engine;
+}
+
+// Tesseract refuses the whole list when one language is not installed: then it reads with the
+// installed ones, in the order asked.
+std::unique_ptr<tesseract::TessBaseAPI> createEngine(const QByteArray& languages)
+{
+    // Leptonica reports odd boxes on stderr; the program logs nothing.
+    setMsgSeverity(L_SEVERITY_NONE);
+    if (auto engine = initializedEngine(languages))
+        return engine;
+    QByteArrayList installed;
+    for (const QByteArray& language : languages.split('+')) {
+        if (initializedEngine(language))
+            installed << language;
+    }
+    return initializedEngine(installed.join('+'));
 }
 
 }

@@ -7,7 +7,6 @@
 
 #include <QMutex>
 #include <QPainter>
-#include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
 #include <atomic>
@@ -37,8 +36,8 @@ Page preparedPage(const QImage& image, bool readAtPointScale)
     page.dpi = std::clamp(qRound(image.dotsPerMeterX() * metresPerInch), 70, 2400);
     // Tesseract's own grey conversion and thresholding read the colours best. It ignores
     // alpha, so transparent parts are shown on white, as a viewer would.
-    page.pixels = QImage(image.size(), QImage::Format_RGBA8888);
     if (image.hasAlphaChannel()) {
+        page.pixels = QImage(image.size(), QImage::Format_RGBA8888);
         page.pixels.fill(Qt::white);
         QPainter(&page.pixels).drawImage(0, 0, image);
     } else {
@@ -127,7 +126,7 @@ struct BlockJob {
         tesseract::TessBaseAPI* api = engine->get();
         if (api) {
             setPage(*api, page);
-            api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+            api->SetPageSegMode(tesseract::PSM_AUTO);
         }
         for (; index < blocks.size(); index = nextBlock++) {
             QList<RecognizedLine> lines;
@@ -177,7 +176,6 @@ QList<RecognizedLine> TesseractRecognizer::recognize(const QImage& image) const
         return {};
     const TesseractEngines::Settings engineSettings{options.languages, options.keepEngines};
     const Page page = preparedPage(image, options.readAtPointScale);
-    const int workers = options.workers > 0 ? options.workers : QThread::idealThreadCount();
 
     TesseractEngines::Lease engine = TesseractEngines::lease(engineSettings);
     if (!engine)
@@ -185,7 +183,7 @@ QList<RecognizedLine> TesseractRecognizer::recognize(const QImage& image) const
     tesseract::TessBaseAPI& api = *engine.get();
     setPage(api, page);
     api.SetPageSegMode(tesseract::PSM_AUTO);
-    if (workers <= 1) {
+    if (options.workers <= 1) {
         if (api.Recognize(nullptr) != 0)
             return {};
         return recognizedLines(api, page.scale);
@@ -196,7 +194,7 @@ QList<RecognizedLine> TesseractRecognizer::recognize(const QImage& image) const
     job->engines = engineSettings;
     job->blocks = textBlocks(api, page.pixels.size());
     job->linesOfBlock.resize(job->blocks.size());
-    for (qsizetype helper = 1; helper < std::min<qsizetype>(workers, job->blocks.size()); ++helper)
+    for (qsizetype helper = 1; helper < std::min<qsizetype>(options.workers, job->blocks.size()); ++helper)
         helperPool().start([job] { job->work(); });
     job->work(std::move(engine));
     job->waitUntilRead();

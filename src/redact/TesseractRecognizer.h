@@ -4,14 +4,19 @@
 
 #include <QByteArray>
 
-// Text recognition with Tesseract's LSTM models. After one layout pass the text blocks are read
-// in parallel, each worker with its own engine from a process-wide pool.
+// Text recognition with Tesseract's LSTM models, each call on an engine of its own from a
+// process-wide pool, so calls may run on several threads at once.
 class TesseractRecognizer final : public TextRecognizer {
 public:
+    // The defaults read what the tesseract command reads; the other settings are the speed
+    // levers measured against them (bench/auto_redact.cpp), none of which keeps all of it.
     struct Options {
         QByteArray languages = "ukr+rus+eng";
-        int workers = 0; // 0: one per core; 1: the whole page in one pass, no layout pass first
-        bool readAtPointScale = true; // read a 2× image's text at 1× and scale the boxes back
+        // Above 1: after a layout pass, that many workers read the text blocks apart. A block
+        // read alone is thresholded and laid out alone and reads worse than the whole page.
+        int workers = 1;
+        // Read a 2× image's text at 1× and scale the boxes back.
+        bool readAtPointScale = false;
         bool keepEngines = true;
     };
 

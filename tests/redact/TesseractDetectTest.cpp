@@ -68,17 +68,41 @@ TEST(TesseractDetect, HidesTheEmailPhoneAndAmountOfARenderedImage)
     expectEveryItemHidden(drawn, AutoRedact::detect(drawn.image));
 }
 
-TEST(TesseractDetect, BoxesOfADoubleResolutionImageAreInItsOwnPixels)
-{
-    const Drawn drawn = drawLines(sampleLines, 2);
-    expectEveryItemHidden(drawn, AutoRedact::detect(drawn.image));
-}
-
 TEST(TesseractDetect, ReadsTextOnATransparentBackground)
 {
     const Drawn drawn = drawLines(sampleLines, 1, Qt::transparent);
     expectEveryItemHidden(drawn, AutoRedact::detect(drawn.image));
 }
+
+struct ReadingCase {
+    const char* name;
+    int unit;
+    TesseractRecognizer::Options options;
+};
+
+class TesseractReading : public testing::TestWithParam<ReadingCase> {};
+
+// Every way of reading gives boxes in the pixels of the image it was given.
+TEST_P(TesseractReading, BoxesAreInTheImagesOwnPixels)
+{
+    const Drawn drawn = drawLines(sampleLines, GetParam().unit);
+    expectEveryItemHidden(drawn, AutoRedact::detect(drawn.image, TesseractRecognizer(GetParam().options)));
+}
+
+TesseractRecognizer::Options with(auto change)
+{
+    TesseractRecognizer::Options options;
+    change(options);
+    return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TesseractReading,
+    testing::Values(ReadingCase{"doubleResolution", 2, {}},
+        ReadingCase{"doubleResolutionReadAtPointScale", 2, with([](auto& o) { o.readAtPointScale = true; })},
+        ReadingCase{"blocksInParallel", 2, with([](auto& o) { o.workers = 2; })},
+        ReadingCase{"freshEngine", 1, with([](auto& o) { o.keepEngines = false; })},
+        ReadingCase{"withoutAMissingLanguage", 1, with([](auto& o) { o.languages = "ukr+nosuchlanguage+eng"; })}),
+    [](const testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
 
 TEST(TesseractDetect, ImagesWithoutTextOrWithoutPixelsGiveNothing)
 {
@@ -90,6 +114,13 @@ TEST(TesseractDetect, ImagesWithoutTextOrWithoutPixelsGiveNothing)
     EXPECT_TRUE(AutoRedact::detect(tiny).isEmpty());
     EXPECT_TRUE(AutoRedact::detect(QImage()).isEmpty());
     EXPECT_TRUE(AutoRedact::detect(QImage::fromData(QByteArray("not an image"))).isEmpty());
+}
+
+TEST(TesseractDetect, NoInstalledLanguageGivesNothing)
+{
+    TesseractRecognizer::Options missing;
+    missing.languages = "nosuchlanguage";
+    EXPECT_TRUE(AutoRedact::detect(drawLines(sampleLines, 1).image, TesseractRecognizer(missing)).isEmpty());
 }
 
 TEST(TesseractDetect, GivesTheSameResultWhenRunOnSeveralThreadsAtOnce)
@@ -104,14 +135,6 @@ TEST(TesseractDetect, GivesTheSameResultWhenRunOnSeveralThreadsAtOnce)
         thread.join();
     for (const QList<QRectF>& result : results)
         EXPECT_EQ(result, alone);
-}
-
-TEST(TesseractDetect, ReadingTheWholePageInOnePassFindsTheSameItems)
-{
-    TesseractRecognizer::Options onePass;
-    onePass.workers = 1;
-    const Drawn drawn = drawLines(sampleLines, 1);
-    expectEveryItemHidden(drawn, AutoRedact::detect(drawn.image, TesseractRecognizer(onePass)));
 }
 
 }
