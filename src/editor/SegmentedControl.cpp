@@ -32,6 +32,8 @@ QToolButton* SegmentedControl::addSegment(const QIcon& icon, const QString& text
     segment->setFocusPolicy(Qt::NoFocus);
     segment->setIcon(icon);
     segment->setIconSize(QSize(16, 16));
+    // A squeezed segment would elide its title; the window grows to the toolbar instead.
+    segment->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     segment->setText(text);
     segment->setToolTip(toolTip);
     segment->setAccessibleName(text.isEmpty() ? toolTip : text);
