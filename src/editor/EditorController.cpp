@@ -91,14 +91,16 @@ EditorController::EditorController(const QImage& image, double unit)
     , m_toolbar(new EditorToolbar(colors()))
 {
     m_window->setEditor(this);
-    m_window->setMinimumSize(minimumWindowSize);
-    m_window->resize(contentSize(QSizeF(image.size()) / unit, primaryVisibleFrame()));
-
     auto* column = new QVBoxLayout(m_window.get());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_toolbar);
     column->addWidget(m_canvas, 1);
+
+    // Longer tool titles (Ukrainian, Russian) can need a wider toolbar than the usual minimum.
+    const QSize minimum = minimumWindowSize.expandedTo(column->minimumSize());
+    m_window->setMinimumSize(minimum);
+    m_window->resize(contentSize(QSizeF(image.size()) / unit, primaryVisibleFrame()).expandedTo(minimum));
 
     connect(m_toolbar->toolControl(), &SegmentedControl::selectionChanged, this, &EditorController::toolChanged);
     connect(m_toolbar->colorControl(), &SegmentedControl::selectionChanged, this, &EditorController::colorChanged);

@@ -207,6 +207,20 @@ TEST_F(EditorTest, ToolbarHoldsItsControlsInOrder)
     EXPECT_EQ(toolbar.linkButton()->text(), L(S::link));
 }
 
+TEST_F(EditorTest, EveryControlGetsItsFullWidthInEveryLanguage)
+{
+    for (const Lang lang : {Lang::uk, Lang::en, Lang::ru}) {
+        SCOPED_TRACE(rawValue(lang).toStdString());
+        Settings::setLanguage(lang);
+        EditorController& editor = openEditor();
+        QApplication::processEvents();
+        for (QAbstractButton* control : editor.toolbar().findChildren<QAbstractButton*>())
+            EXPECT_GE(control->width(), control->sizeHint().width()) << control->text().toStdString();
+        editor.window().close();
+        runUntil([] { return EditorController::openEditors().isEmpty(); });
+    }
+}
+
 TEST_F(EditorTest, ColourSegmentsSetTheCanvasColour)
 {
     EditorController& editor = openEditor();
