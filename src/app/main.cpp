@@ -22,6 +22,9 @@ QStringList processArguments(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // The program logs nothing: Qt's notes (a platform that cannot raise a window without a
+    // display, a missing runtime folder) are not for the user.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     const QStringList args = processArguments(argc, argv);
 
     // The self-test and the icon-set writer only draw into images: fonts need a Gui
@@ -45,9 +48,6 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
 
     if (const auto folder = CommandLine::flagValue(args, CommandLine::snapshotSettingsFlag)) {
-        // The pictures are the whole output; Qt's notes on what the platform cannot do (raise a
-        // window without a display, say) are not for the user.
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         SettingsWindowController::shared().snapshots(*folder);
         return 0;
     }
