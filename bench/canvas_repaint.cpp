@@ -2,6 +2,7 @@
 // transform on every repaint: a 5120 × 2880 capture (unit 2) with 50 committed annotations in a
 // 1440 × 900 view. Before timing, both ways are checked to give identical pixels.
 #include "annotate/Renderer.h"
+#include "common/ScreenshotLike.h"
 #include "annotate/SystemColors.h"
 #include "editor/CanvasPicture.h"
 
@@ -18,28 +19,9 @@ const QSize viewSize(1440, 900);
 constexpr double unit = 2;
 constexpr double padding = 16;
 
-// Something like a desktop capture: a window with a title bar, lines of text and a sidebar.
 QImage capture()
 {
-    QImage image(imageSize, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient wallpaper(0, 0, imageSize.width(), imageSize.height());
-    wallpaper.setColorAt(0, QColor(58, 96, 150));
-    wallpaper.setColorAt(1, QColor(190, 120, 140));
-    painter.fillRect(image.rect(), wallpaper);
-    const QRect window(400, 300, 4300, 2300);
-    painter.fillRect(window, QColor(250, 250, 250));
-    painter.fillRect(window.x(), window.y(), window.width(), 90, QColor(230, 230, 232));
-    painter.fillRect(window.x(), window.y() + 90, 700, window.height() - 90, QColor(242, 242, 246));
-    QFont font("DejaVu Sans");
-    font.setPixelSize(30);
-    painter.setFont(font);
-    painter.setPen(QColor(30, 30, 30));
-    for (int line = 0; line < 50; ++line)
-        painter.drawText(window.x() + 760, window.y() + 160 + line * 42,
-                         QStringLiteral("Invoice %1 — customer%2@example.com, +380 44 123 45 %3, 1 234.%4 UAH")
-                             .arg(1000 + line).arg(line).arg(10 + line).arg(line % 100, 2, 10, QChar('0')));
-    return image;
+    return screenshotLike(imageSize.width(), imageSize.height()).convertToFormat(QImage::Format_RGB32);
 }
 
 QList<Annotation> fiftyAnnotations()

@@ -1,12 +1,12 @@
 // How quickly the capture tool answers on a 3840 × 2160 screen: from the call to its overlay
 // being on the screen, from the mouse release to the file being there, and a whole
 // full-screen capture. The tool runs for real on a private Xvfb.
+#include "common/ScreenshotLike.h"
 #include "support/X11Client.h"
 #include "support/XvfbServer.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,34 +18,10 @@ namespace {
 constexpr QSize screenSize {3840, 2160};
 constexpr QPoint marker {8, 8};
 
-// A desktop-like picture: a gradient, windows with text, and a photo-like noisy patch, so the
-// encoder sees what it meets in real shots.
+// The desktop shown, with a white marker pixel the benchmark looks for.
 QImage desktopPicture()
 {
-    QImage image(screenSize, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient background(0, 0, screenSize.width(), screenSize.height());
-    background.setColorAt(0, QColor(40, 70, 120));
-    background.setColorAt(1, QColor(150, 80, 60));
-    painter.fillRect(image.rect(), background);
-    for (int i = 0; i < 6; ++i) {
-        const QRect window(200 + i * 520, 150 + i * 240, 1400, 900);
-        painter.fillRect(window, QColor(245, 245, 245));
-        painter.fillRect(window.adjusted(0, 0, 0, -window.height() + 40), QColor(60, 60, 70));
-        painter.setPen(Qt::black);
-        for (int line = 0; line < 40; ++line)
-            painter.drawText(window.left() + 20, window.top() + 70 + line * 20,
-                             QStringLiteral("Line %1 of a document with some text, numbers 0123456789 and more").arg(line));
-    }
-    painter.end();
-    quint32 seed = 1;
-    for (int y = 1400; y < 2000; ++y) {
-        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 2600; x < 3600; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            line[x] = 0xff000000u | (line[x] & 0xf0f0f0u) | (seed >> 8 & 0x0f0f0fu);
-        }
-    }
+    QImage image = screenshotLike(screenSize.width(), screenSize.height()).convertToFormat(QImage::Format_RGB32);
     image.setPixel(marker, 0xffffffffu);
     return image;
 }

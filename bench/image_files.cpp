@@ -2,7 +2,7 @@
 // current screens.
 #include "capture/Clipboard.h"
 #include "capture/ImageLoader.h"
-#include "support/ScreenshotLike.h"
+#include "common/ScreenshotLike.h"
 
 #include <QImageWriter>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // Pixelating a 5K screenshot, against a plain copy of the same image as the yardstick (the
 // aim is about 3 × the copy).
-#include "support/ScreenshotLike.h"
+#include "common/ScreenshotLike.h"
 #include "annotate/Renderer.h"
 
 #include <benchmark/benchmark.h>
