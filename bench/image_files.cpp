@@ -2,6 +2,7 @@
 // current screens.
 #include "capture/Clipboard.h"
 #include "capture/ImageLoader.h"
+#include "capture/PngWriter.h"
 #include "common/ScreenshotLike.h"
 
 #include <QImageWriter>
@@ -70,6 +71,28 @@ void BM_ClipboardPut5K(benchmark::State& state)
         Clipboard::put(image);
 }
 BENCHMARK(BM_ClipboardPut5K)->Unit(benchmark::kMillisecond);
+
+// The editor's save: the file, then the clipboard. Encoding the PNG once for both against
+// encoding it for each.
+void BM_SaveAndCopy5K(benchmark::State& state)
+{
+    const bool encodeOnce = state.range(0) == 1;
+    const QImage image = screenLike(5120, 2880, QImage::Format_ARGB32_Premultiplied);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("saved.png"));
+    for (auto _ : state) {
+        if (encodeOnce) {
+            const QByteArray png = PngWriter::encode(image);
+            PngWriter::writeEncoded(png, path);
+            Clipboard::put(image, png);
+        } else {
+            PngWriter::write(image, path);
+            Clipboard::put(image);
+        }
+    }
+    state.SetLabel(encodeOnce ? "encoded once" : "encoded twice");
+}
+BENCHMARK(BM_SaveAndCopy5K)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }
 

@@ -24,10 +24,15 @@ QByteArray tiff(const QImage& image)
 
 void put(const QImage& image)
 {
+    put(image, PngWriter::encode(image));
+}
+
+void put(const QImage& image, const QByteArray& png)
+{
     // Encoded here rather than handed over as an image: Qt would encode it again, at its slow
     // default, on every paste.
     auto* data = new QMimeData;
-    if (const QByteArray png = PngWriter::encode(image); !png.isEmpty())
+    if (!png.isEmpty())
         data->setData(QStringLiteral("image/png"), png);
     if (const QByteArray encoded = tiff(image); !encoded.isEmpty())
         data->setData(QStringLiteral("image/tiff"), encoded);

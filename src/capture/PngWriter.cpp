@@ -243,7 +243,11 @@ QByteArray encode(const QImage& image)
 
 std::optional<QString> write(const QImage& image, const QString& path)
 {
-    const QByteArray png = encode(image);
+    return writeEncoded(encode(image), path);
+}
+
+std::optional<QString> writeEncoded(const QByteArray& png, const QString& path)
+{
     if (png.isEmpty())
         return QStringLiteral("The image cannot be encoded as PNG");
     // The data goes to a temporary file beside the target, renamed over it only when complete.

@@ -16,4 +16,8 @@ QByteArray encode(const QImage& image);
 // the system's error text is returned.
 std::optional<QString> write(const QImage& image, const QString& path);
 
+// The same for a PNG already made by `encode`, so a caller that also needs the bytes (the
+// clipboard, say) encodes once.
+std::optional<QString> writeEncoded(const QByteArray& png, const QString& path);
+
 }

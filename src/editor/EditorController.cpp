@@ -156,11 +156,12 @@ void EditorController::save()
     const std::optional<QImage> image = m_canvas->exportImage();
     if (!image)
         return;
-    if (const std::optional<QString> error = PngWriter::write(*image, Storage::newFileURL().toLocalFile())) {
+    const QByteArray png = PngWriter::encode(*image);
+    if (const std::optional<QString> error = PngWriter::writeEncoded(png, Storage::newFileURL().toLocalFile())) {
         showSheet(*error);
         return;
     }
-    Clipboard::put(*image);
+    Clipboard::put(*image, png);
     m_window->close();
 }
 
