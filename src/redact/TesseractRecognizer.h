@@ -22,14 +22,11 @@ public:
             // thresholds from, and reads worse still.
             Lines,
             // The text blocks dealt out by area; each worker reads the whole page with the
-            // other workers' blocks painted over, so its blocks keep the page's thresholds.
+            // other workers' blocks painted over. Its blocks keep their neighbours' thresholds
+            // and layout, nearly: what is painted over still changes a reading here and there.
             MaskedBlocks,
         };
         Split split = Split::Blocks;
-        // With several workers: read each text line alone instead of each block.
-        bool readLines = false;
-        // With readLines on a 2× image: find the lines at 1×, read them at 2×.
-        bool layoutAtPointScale = false;
         // Read a 2× image's text at 1× and scale the boxes back.
         bool readAtPointScale = false;
         bool keepEngines = true;
