@@ -148,8 +148,8 @@ struct Piece {
     std::optional<QRect> rect;
 };
 
-// The pieces of one page, shared by the workers that read them: each takes the next unread
-// piece until none is left.
+// The pieces of a page or of its masked copies, shared by the workers that read them: each
+// takes the next unread piece until none is left.
 struct PieceJob {
     QList<Page> pages;
     tesseract::PageSegMode mode = tesseract::PSM_AUTO;
