@@ -55,11 +55,14 @@ TesseractRecognizer::Options with(auto change)
     return options;
 }
 
-// Each lever is the default configuration with one thing changed.
+// Each lever is the default configuration with one thing changed, or two where they combine.
 const QList<Lever>& levers()
 {
     static const QList<Lever> list = {
         {"blocks_in_parallel", with([](auto& o) { o.workers = QThread::idealThreadCount(); })},
+        {"lines_in_parallel", with([](auto& o) { o.workers = QThread::idealThreadCount(); o.split = TesseractRecognizer::Split::Lines; })},
+        {"masked_blocks_in_parallel", with([](auto& o) { o.workers = QThread::idealThreadCount(); o.split = TesseractRecognizer::Split::MaskedBlocks; })},
+        {"masked_blocks_at_point_scale", with([](auto& o) { o.workers = QThread::idealThreadCount(); o.split = TesseractRecognizer::Split::MaskedBlocks; o.readAtPointScale = true; })},
         {"fresh_engine_per_call", with([](auto& o) { o.keepEngines = false; })},
         {"read_at_point_scale", with([](auto& o) { o.readAtPointScale = true; })},
         {"languages_cyrillic_eng", with([](auto& o) { o.languages = "Cyrillic+eng"; })},

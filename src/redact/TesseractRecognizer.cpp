@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QThreadPool>
 #include <QWaitCondition>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -87,58 +88,107 @@ QList<RecognizedLine> recognizedLines(tesseract::TessBaseAPI& engine, double sca
     return lines;
 }
 
-QList<QRect> textBlocks(tesseract::TessBaseAPI& engine, QSize pageSize)
+// The text blocks or text lines a layout pass finds on the page set on `engine`, grown by
+// `margin` pixels.
+QList<QRect> textPieces(tesseract::TessBaseAPI& engine, tesseract::PageIteratorLevel level, int margin, QSize pageSize)
 {
-    // Layout boxes hug the ink; a margin keeps antialiased edges in the block's own thresholding.
-    constexpr int blockMargin = 8;
-    QList<QRect> blocks;
+    QList<QRect> pieces;
     const std::unique_ptr<tesseract::PageIterator> it(engine.AnalyseLayout());
     if (!it)
-        return blocks;
+        return pieces;
     do {
         int left = 0, top = 0, right = 0, bottom = 0;
-        if (PTIsTextType(it->BlockType()) && it->BoundingBox(tesseract::RIL_BLOCK, &left, &top, &right, &bottom))
-            blocks << (QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).adjusted(-blockMargin, -blockMargin, blockMargin, blockMargin) & QRect(QPoint(), pageSize));
-    } while (it->Next(tesseract::RIL_BLOCK));
-    return blocks;
+        if (PTIsTextType(it->BlockType()) && it->BoundingBox(level, &left, &top, &right, &bottom))
+            pieces << (QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).adjusted(-margin, -margin, margin, margin) & QRect(QPoint(), pageSize));
+    } while (it->Next(level));
+    return pieces;
 }
 
-// The blocks of one page, shared by the workers that read them: each takes the next unread
-// block until none is left.
-struct BlockJob {
-    Page page;
+qint64 areaOf(const QRect& rect)
+{
+    return qint64(rect.width()) * rect.height();
+}
+
+// The biggest first, so that workers taking the next one end at about the same time.
+void sortByArea(QList<QRect>& rects)
+{
+    std::stable_sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) { return areaOf(a) > areaOf(b); });
+}
+
+// Paints `rect` over with the colour at its left edge, row by row, so striped backgrounds stay.
+void erase(QImage& pixels, const QRect& rect)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(pixels.scanLine(y));
+        std::fill(row + rect.left(), row + rect.right() + 1, row[rect.left()]);
+    }
+}
+
+// The page once for each of `count` workers, each without the blocks the others read; the
+// blocks go to the least loaded worker by area.
+QList<Page> maskedPages(const Page& page, QList<QRect> blocks, int count)
+{
+    sortByArea(blocks);
+    QList<Page> pages(count, page);
+    QList<qint64> load(count, 0);
+    for (const QRect& block : blocks) {
+        const auto worker = std::min_element(load.begin(), load.end()) - load.begin();
+        load[worker] += areaOf(block);
+        for (qsizetype other = 0; other < count; ++other) {
+            if (other != worker)
+                erase(pages[other].pixels, block);
+        }
+    }
+    return pages;
+}
+
+// One page, or the part of it in `rect`, to read.
+struct Piece {
+    qsizetype page = 0;
+    std::optional<QRect> rect;
+};
+
+// The pieces of a page or of its masked copies, shared by the workers that read them: each
+// takes the next unread piece until none is left.
+struct PieceJob {
+    QList<Page> pages;
+    tesseract::PageSegMode mode = tesseract::PSM_AUTO;
     TesseractEngines::Settings engines;
-    QList<QRect> blocks;
-    QList<QList<RecognizedLine>> linesOfBlock;
-    std::atomic<qsizetype> nextBlock = 0;
+    QList<Piece> pieces;
+    QList<QList<RecognizedLine>> linesOfPiece;
+    std::atomic<qsizetype> nextPiece = 0;
     QMutex mutex;
     QWaitCondition allRead;
     qsizetype readCount = 0;
 
-    // `engine` is leased when the worker takes its first block, unless the caller brings one.
+    // `engine` is leased when the worker takes its first piece, unless the caller brings one.
     void work(std::optional<TesseractEngines::Lease> engine = std::nullopt)
     {
-        qsizetype index = nextBlock++;
-        if (index >= blocks.size())
+        qsizetype index = nextPiece++;
+        if (index >= pieces.size())
             return;
         if (!engine)
             engine.emplace(TesseractEngines::lease(engines));
         tesseract::TessBaseAPI* api = engine->get();
-        if (api) {
-            setPage(*api, page);
-            api->SetPageSegMode(tesseract::PSM_AUTO);
-        }
-        for (; index < blocks.size(); index = nextBlock++) {
+        std::optional<qsizetype> pageSet;
+        for (; index < pieces.size(); index = nextPiece++) {
             QList<RecognizedLine> lines;
-            const QRect& block = blocks[index];
+            const Piece& piece = pieces[index];
+            const Page& page = pages[piece.page];
             if (api) {
-                api->SetRectangle(block.x(), block.y(), block.width(), block.height());
+                if (pageSet != piece.page) {
+                    setPage(*api, page);
+                    api->SetPageSegMode(mode);
+                    pageSet = piece.page;
+                }
+                if (piece.rect)
+                    api->SetRectangle(piece.rect->x(), piece.rect->y(), piece.rect->width(), piece.rect->height());
                 if (api->Recognize(nullptr) == 0)
                     lines = recognizedLines(*api, page.scale);
             }
             const QMutexLocker lock(&mutex);
-            linesOfBlock[index] = std::move(lines);
-            if (++readCount == blocks.size())
+            linesOfPiece[index] = std::move(lines);
+            if (++readCount == pieces.size())
                 allRead.wakeAll();
         }
     }
@@ -146,7 +196,7 @@ struct BlockJob {
     void waitUntilRead()
     {
         QMutexLocker lock(&mutex);
-        while (readCount < blocks.size())
+        while (readCount < pieces.size())
             allRead.wait(&mutex);
     }
 };
@@ -189,18 +239,42 @@ QList<RecognizedLine> TesseractRecognizer::recognize(const QImage& image) const
         return recognizedLines(api, page.scale);
     }
 
-    auto job = std::make_shared<BlockJob>();
-    job->page = page;
+    // Layout boxes hug the ink: a margin keeps antialiased edges in a piece read alone, and
+    // a narrower one keeps an erased block off its neighbours.
+    constexpr int blockMargin = 8;
+    constexpr int lineMargin = 4;
+    constexpr int erasedMargin = 2;
+    auto job = std::make_shared<PieceJob>();
     job->engines = engineSettings;
-    job->blocks = textBlocks(api, page.pixels.size());
-    job->linesOfBlock.resize(job->blocks.size());
-    for (qsizetype helper = 1; helper < std::min<qsizetype>(options.workers, job->blocks.size()); ++helper)
+    const QSize pageSize = page.pixels.size();
+    switch (options.split) {
+    case Split::Blocks:
+    case Split::Lines: {
+        const bool lines = options.split == Split::Lines;
+        QList<QRect> rects = textPieces(api, lines ? tesseract::RIL_TEXTLINE : tesseract::RIL_BLOCK, lines ? lineMargin : blockMargin, pageSize);
+        sortByArea(rects);
+        job->pages = {page};
+        job->mode = lines ? tesseract::PSM_SINGLE_LINE : tesseract::PSM_AUTO;
+        for (const QRect& rect : rects)
+            job->pieces << Piece{0, rect};
+        break;
+    }
+    case Split::MaskedBlocks: {
+        const QList<QRect> blocks = textPieces(api, tesseract::RIL_BLOCK, erasedMargin, pageSize);
+        job->pages = maskedPages(page, blocks, int(std::clamp<qsizetype>(blocks.size(), 1, options.workers)));
+        for (qsizetype index = 0; index < job->pages.size(); ++index)
+            job->pieces << Piece{index, std::nullopt};
+        break;
+    }
+    }
+    job->linesOfPiece.resize(job->pieces.size());
+    for (qsizetype helper = 1; helper < std::min<qsizetype>(options.workers, job->pieces.size()); ++helper)
         helperPool().start([job] { job->work(); });
     job->work(std::move(engine));
     job->waitUntilRead();
 
     QList<RecognizedLine> lines;
-    for (QList<RecognizedLine>& blockLines : job->linesOfBlock)
-        lines << std::move(blockLines);
+    for (QList<RecognizedLine>& pieceLines : job->linesOfPiece)
+        lines << std::move(pieceLines);
     return lines;
 }

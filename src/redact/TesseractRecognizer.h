@@ -12,9 +12,21 @@ public:
     // levers measured against them (bench/auto_redact.cpp), none of which keeps all of it.
     struct Options {
         QByteArray languages = "ukr+rus+eng";
-        // Above 1: after a layout pass, that many workers read the text blocks apart. A block
-        // read alone is thresholded and laid out alone and reads worse than the whole page.
+        // Above 1: after a layout pass, that many workers share the page as `split` says.
         int workers = 1;
+        enum class Split {
+            // Each text block read alone. A block read alone is thresholded and laid out alone
+            // and reads worse than the whole page.
+            Blocks,
+            // Each text line read alone: a line alone has no block to take its x-height and
+            // thresholds from, and reads worse still.
+            Lines,
+            // The text blocks dealt out by area; each worker reads the whole page with the
+            // other workers' blocks painted over. Its blocks keep their neighbours' thresholds
+            // and layout, nearly: what is painted over still changes a reading here and there.
+            MaskedBlocks,
+        };
+        Split split = Split::Blocks;
         // Read a 2× image's text at 1× and scale the boxes back.
         bool readAtPointScale = false;
         bool keepEngines = true;
@@ -22,6 +34,7 @@ public:
 
     TesseractRecognizer();
     explicit TesseractRecognizer(Options options);
+    using Split = Options::Split;
 
     QList<RecognizedLine> recognize(const QImage& image) const override;
 

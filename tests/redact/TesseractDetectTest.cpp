@@ -100,9 +100,45 @@ INSTANTIATE_TEST_SUITE_P(Ways, TesseractReading,
     testing::Values(ReadingCase{"doubleResolution", 2, {}},
         ReadingCase{"doubleResolutionReadAtPointScale", 2, with([](auto& o) { o.readAtPointScale = true; })},
         ReadingCase{"blocksInParallel", 2, with([](auto& o) { o.workers = 2; })},
+        ReadingCase{"linesInParallel", 1, with([](auto& o) { o.workers = 2; o.split = TesseractRecognizer::Split::Lines; })},
+        ReadingCase{"linesInParallelDoubleResolution", 2, with([](auto& o) { o.workers = 2; o.split = TesseractRecognizer::Split::Lines; })},
+        ReadingCase{"maskedBlocksInParallel", 1, with([](auto& o) { o.workers = 2; o.split = TesseractRecognizer::Split::MaskedBlocks; })},
+        ReadingCase{"maskedBlocksInParallelDoubleResolution", 2, with([](auto& o) { o.workers = 2; o.split = TesseractRecognizer::Split::MaskedBlocks; })},
         ReadingCase{"freshEngine", 1, with([](auto& o) { o.keepEngines = false; })},
         ReadingCase{"withoutAMissingLanguage", 1, with([](auto& o) { o.languages = "ukr+nosuchlanguage+eng"; })}),
     [](const testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+
+// Two columns far apart are two blocks, one for each worker: each worker's page must lose the
+// other's block, or a line is read twice, and keep its own, or a line is lost.
+TEST(TesseractDetect, MaskedBlocksReadEachColumnOnce)
+{
+    const Drawn left = drawLines(sampleLines, 1);
+    const Drawn right = drawLines({"Рахунок 123-456-7890", "Залишок: 48 903,17 грн", "Support: help@tavelin.example"}, 1);
+    constexpr int gap = 200;
+    QImage page(left.image.width() + gap + right.image.width(), left.image.height(), QImage::Format_ARGB32_Premultiplied);
+    page.setDotsPerMeterX(left.image.dotsPerMeterX());
+    page.setDotsPerMeterY(left.image.dotsPerMeterY());
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.drawImage(0, 0, left.image);
+    painter.drawImage(left.image.width() + gap, 0, right.image);
+    painter.end();
+
+    TesseractRecognizer::Options options;
+    options.workers = 2;
+    options.split = TesseractRecognizer::Split::MaskedBlocks;
+    const QList<RecognizedLine> lines = TesseractRecognizer(options).recognize(page);
+    for (const QString& word : {"kovalenko@example.com", "123-456-7890", "help@tavelin.example", "Огляд"}) {
+        const auto count = std::count_if(lines.begin(), lines.end(), [&](const RecognizedLine& line) { return line.text.contains(word); });
+        EXPECT_EQ(count, 1) << word.toStdString();
+    }
+    const QList<QRectF> found = AutoRedact::detect(page, TesseractRecognizer(options));
+    QList<QRectF> items = left.items;
+    for (const QRectF& item : right.items)
+        items << item.translated(left.image.width() + gap, 0);
+    for (const QRectF& item : items)
+        EXPECT_TRUE(hidden(item, found)) << "item at " << item.x() << ", " << item.y();
+}
 
 TEST(TesseractDetect, ImagesWithoutTextOrWithoutPixelsGiveNothing)
 {
