@@ -16,38 +16,27 @@ QString title(Tool tool)
     return L(static_cast<S>(static_cast<int>(S::toolArrow) + rawValue(tool)));
 }
 
+namespace {
+
+// Symbol name and selecting key of each tool, in the order of the tools.
+struct ToolFacts {
+    const char* symbol;
+    const char* hint;
+};
+constexpr ToolFacts facts[] = {
+    {"arrow.up.right", "A"}, {"rectangle", "R"}, {"textformat", "T"}, {"highlighter", "H"}, {"eye.slash", "B"},
+};
+
+}
+
 QString symbol(Tool tool)
 {
-    switch (tool) {
-    case Tool::arrow:
-        return QStringLiteral("arrow.up.right");
-    case Tool::rect:
-        return QStringLiteral("rectangle");
-    case Tool::text:
-        return QStringLiteral("textformat");
-    case Tool::highlight:
-        return QStringLiteral("highlighter");
-    case Tool::blur:
-        return QStringLiteral("eye.slash");
-    }
-    return {};
+    return QString::fromLatin1(facts[rawValue(tool)].symbol);
 }
 
 QString hint(Tool tool)
 {
-    switch (tool) {
-    case Tool::arrow:
-        return QStringLiteral("A");
-    case Tool::rect:
-        return QStringLiteral("R");
-    case Tool::text:
-        return QStringLiteral("T");
-    case Tool::highlight:
-        return QStringLiteral("H");
-    case Tool::blur:
-        return QStringLiteral("B");
-    }
-    return {};
+    return QString::fromLatin1(facts[rawValue(tool)].hint);
 }
 
 int rawValue(Tool tool)
