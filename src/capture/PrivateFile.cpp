@@ -1,4 +1,4 @@
-#include "NewFile.h"
+#include "capture/PrivateFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace NewFile {
+namespace PrivateFile {
 namespace {
 
 QString errorText(int error)
@@ -49,9 +49,10 @@ bool publish(const QByteArray& from, const QByteArray& to)
     return true;
 }
 
-}
-
-std::optional<QString> write(const QString& path, const QByteArray& bytes)
+// Writes `bytes` into a new 0600 file beside `path` and hands it to `moveIntoPlace`; the
+// partner is removed when anything fails.
+template <typename MoveIntoPlace>
+std::optional<QString> writeBeside(const QString& path, const QByteArray& bytes, MoveIntoPlace moveIntoPlace)
 {
     const QFileInfo target(path);
     const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
@@ -63,16 +64,30 @@ std::optional<QString> write(const QString& path, const QByteArray& bytes)
     const int fd = ::mkostemp(partName.data(), O_CLOEXEC);
     if (fd < 0)
         return errorText(errno);
-    const bool written = writeAll(fd, bytes);
+    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
     int error = written ? 0 : errno;
     if (::close(fd) != 0 && written)
         error = errno;
-    if (error == 0 && publish(partName, targetName))
+    if (error == 0 && moveIntoPlace(partName, targetName))
         return std::nullopt;
     if (error == 0)
         error = errno;
     ::unlink(partName.constData());
     return errorText(error);
+}
+
+}
+
+std::optional<QString> createNew(const QString& path, const QByteArray& bytes)
+{
+    return writeBeside(path, bytes, publish);
+}
+
+std::optional<QString> replace(const QString& path, const QByteArray& bytes)
+{
+    return writeBeside(path, bytes, [](const QByteArray& from, const QByteArray& to) {
+        return ::rename(from.constData(), to.constData()) == 0;
+    });
 }
 
 }

@@ -1,12 +1,12 @@
 #include "share/TokenStore.h"
 
+#include "capture/PrivateFile.h"
 #include "share/Keychain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
-#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,34 +59,6 @@ std::optional<QString> readFile(const QString& path)
     return text.trimmed();
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0)
-            return false;
-        written += n;
-    }
-    return true;
-}
-
-// The key goes into a new file that is 0600 from its creation and then takes the place of the
-// old one, so at no moment does a file readable by others hold it, and a reader never sees half
-// a key.
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC); // O_EXCL, mode 0600
-    if (fd < 0)
-        return;
-    const bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed
-        || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
-        ::unlink(temporary.constData());
-}
-
 QString migrateFromKeychain()
 {
     const QString key = Keychain::findPassword(keychainService, fileName).trimmed();
@@ -115,7 +87,8 @@ void write(const QString& value)
     if (value.isEmpty())
         ::unlink(QFile::encodeName(path).constData());
     else
-        writeFile(path, value.toUtf8());
+        // Never readable by others, and a reader never sees half a key.
+        PrivateFile::replace(path, value.toUtf8());
 }
 
 void forgetCached()

@@ -1,4 +1,4 @@
-#include "capture/NewFile.h"
+#include "capture/PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,17 +30,17 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-class NewFileTest : public ::testing::Test {
+class PrivateFileTest : public ::testing::Test {
 protected:
     QTemporaryDir folder;
     QString path(const QString& name) const { return folder.filePath(name); }
 };
 
-TEST_F(NewFileTest, WritesEveryByteReadableByTheOwnerOnly)
+TEST_F(PrivateFileTest, WritesEveryByteReadableByTheOwnerOnly)
 {
     const QByteArray bytes(3 * 1024 * 1024 + 17, 'x');
     const mode_t oldMask = ::umask(0);
-    const auto error = NewFile::write(path("shot.png"), bytes);
+    const auto error = PrivateFile::createNew(path("shot.png"), bytes);
     ::umask(oldMask);
 
     ASSERT_FALSE(error.has_value()) << error->toStdString();
@@ -53,7 +53,7 @@ TEST_F(NewFileTest, WritesEveryByteReadableByTheOwnerOnly)
 
 // Whatever already sits at the path stays as it was, links are not followed, and no half
 // file or leftover is left beside it.
-TEST_F(NewFileTest, LeavesWhatIsThereAlone)
+TEST_F(PrivateFileTest, LeavesWhatIsThereAlone)
 {
     struct Case {
         const char* name;
@@ -78,7 +78,7 @@ TEST_F(NewFileTest, LeavesWhatIsThereAlone)
         c.prepare(at, elsewhere);
         const QStringList before = entries(place.path());
 
-        EXPECT_TRUE(NewFile::write(at, "new").has_value());
+        EXPECT_TRUE(PrivateFile::createNew(at, "new").has_value());
 
         EXPECT_EQ(entries(place.path()), before);
         if (QFileInfo(elsewhere).exists())
@@ -91,7 +91,7 @@ TEST_F(NewFileTest, LeavesWhatIsThereAlone)
 }
 
 // A write that stops half-way (here at the file-size limit, as on a full disk) leaves nothing.
-TEST_F(NewFileTest, LeavesNothingWhenTheWriteStopsHalfWay)
+TEST_F(PrivateFileTest, LeavesNothingWhenTheWriteStopsHalfWay)
 {
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit oldLimit {};
@@ -99,7 +99,7 @@ TEST_F(NewFileTest, LeavesNothingWhenTheWriteStopsHalfWay)
     rlimit small = oldLimit;
     small.rlim_cur = 64 * 1024;
     ::setrlimit(RLIMIT_FSIZE, &small);
-    const auto error = NewFile::write(path("shot.png"), QByteArray(1024 * 1024, 'x'));
+    const auto error = PrivateFile::createNew(path("shot.png"), QByteArray(1024 * 1024, 'x'));
     ::setrlimit(RLIMIT_FSIZE, &oldLimit);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -107,9 +107,9 @@ TEST_F(NewFileTest, LeavesNothingWhenTheWriteStopsHalfWay)
     EXPECT_TRUE(entries(folder.path()).isEmpty());
 }
 
-TEST_F(NewFileTest, ReportsAFolderItCannotWriteTo)
+TEST_F(PrivateFileTest, ReportsAFolderItCannotWriteTo)
 {
-    EXPECT_TRUE(NewFile::write(path("missing/shot.png"), "new").has_value());
+    EXPECT_TRUE(PrivateFile::createNew(path("missing/shot.png"), "new").has_value());
     EXPECT_TRUE(entries(folder.path()).isEmpty());
 }
 

@@ -2,7 +2,7 @@
 #include "ToolRequest.h"
 #include "X11Backend.h"
 #include "X11Desktop.h"
-#include "capture/NewFile.h"
+#include "capture/PrivateFile.h"
 #include "capture/PngWriter.h"
 
 #include <QGuiApplication>
@@ -28,7 +28,7 @@ ExitStatus save(const CaptureResult& result, const QString& path)
     if (result.status != CaptureResult::Status::captured)
         return failed;
     const QByteArray png = PngWriter::encode(result.image);
-    if (png.isEmpty() || NewFile::write(path, png))
+    if (png.isEmpty() || PrivateFile::createNew(path, png))
         return failed;
     return written;
 }
