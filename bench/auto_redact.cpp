@@ -61,6 +61,7 @@ const QList<Lever>& levers()
     static const QList<Lever> list = {
         {"blocks_in_parallel", with([](auto& o) { o.workers = QThread::idealThreadCount(); })},
         {"lines_in_parallel", with([](auto& o) { o.workers = QThread::idealThreadCount(); o.split = TesseractRecognizer::Split::Lines; })},
+        {"lines_in_parallel_at_point_scale", with([](auto& o) { o.workers = QThread::idealThreadCount(); o.split = TesseractRecognizer::Split::Lines; o.readAtPointScale = true; })},
         {"masked_blocks_in_parallel", with([](auto& o) { o.workers = QThread::idealThreadCount(); o.split = TesseractRecognizer::Split::MaskedBlocks; })},
         {"masked_blocks_at_point_scale", with([](auto& o) { o.workers = QThread::idealThreadCount(); o.split = TesseractRecognizer::Split::MaskedBlocks; o.readAtPointScale = true; })},
         {"fresh_engine_per_call", with([](auto& o) { o.keepEngines = false; })},

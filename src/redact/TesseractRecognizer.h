@@ -18,8 +18,9 @@ public:
             // Each text block read alone. A block read alone is thresholded and laid out alone
             // and reads worse than the whole page.
             Blocks,
-            // Each text line read alone: a line alone has no block to take its x-height and
-            // thresholds from, and reads worse still.
+            // Each line read alone from the very rectangle the whole page's reading cuts for
+            // it, runs of lines on each worker, each line begun in the language the line before
+            // handed on, as the whole page's reading does.
             Lines,
             // The text blocks dealt out by area; each worker reads the whole page with the
             // other workers' blocks painted over. Its blocks keep their neighbours' thresholds

@@ -140,6 +140,27 @@ TEST(TesseractDetect, MaskedBlocksReadEachColumnOnce)
         EXPECT_TRUE(hidden(item, found)) << "item at " << item.x() << ", " << item.y();
 }
 
+// Lines read alone from the cuts of a full reading, each begun in the language the line before
+// handed on, read what the full reading reads, line for line.
+TEST(TesseractDetect, LinesReadAloneReadAsTheWholePage)
+{
+    const QStringList mixed = sampleLines + QStringList{"Invoice 2024-0318 total 480,00 EUR", "Рахунок № 2601234567890 сплачено",
+        "Support ticket from help@tavelin.example", "Переказ 3 200 грн на картку"};
+    for (const int unit : {1, 2}) {
+        const QImage page = drawLines(mixed, unit).image;
+        TesseractRecognizer::Options lines;
+        lines.workers = 2;
+        lines.split = TesseractRecognizer::Split::Lines;
+        const auto texts = [&](const TesseractRecognizer::Options& options) {
+            std::vector<std::string> read;
+            for (const RecognizedLine& line : TesseractRecognizer(options).recognize(page))
+                read.push_back(line.text.toStdString());
+            return read;
+        };
+        EXPECT_EQ(texts(lines), texts({})) << "at unit " << unit;
+    }
+}
+
 TEST(TesseractDetect, ImagesWithoutTextOrWithoutPixelsGiveNothing)
 {
     QImage blank(800, 600, QImage::Format_RGB32);
