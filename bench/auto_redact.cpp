@@ -115,9 +115,13 @@ void detectBenchmark(benchmark::State& state, const Screen* screen)
         benchmark::DoNotOptimize(AutoRedact::detect(screen->image));
 }
 
+// Kept engines are made by the first reading and kept for the process's life, as the
+// application keeps them: that reading is not timed.
 void leverBenchmark(benchmark::State& state, const Screen* screen, const Lever* lever)
 {
     const TesseractRecognizer recognizer(lever->options);
+    if (lever->options.keepEngines)
+        AutoRedact::detect(screen->image, recognizer);
     for (auto _ : state)
         benchmark::DoNotOptimize(AutoRedact::detect(screen->image, recognizer));
 }

@@ -12,9 +12,10 @@
 
 namespace {
 
-// A full reading tries each line first in the language that read the line before; when that
-// reading is not good enough, in the main (first) language, then in the others in their order.
-// Of those that improved the reading, the last one is the language for the next line.
+// A full reading tries each line first in the language the line before handed on; when that
+// reading is not good enough, in the main (first) language, then in the others in their order,
+// keeping the better words of each. A language that wins more words than it leaves to the ones
+// tried before it is handed on to the next line.
 class LanguageChain {
 public:
     explicit LanguageChain(const QByteArray& languages)
@@ -36,15 +37,21 @@ public:
         return order.join('+');
     }
 
-    // The language for the next line after a line begun in `language` was read in `read`.
-    QByteArray next(const QByteArray& language, const QByteArrayList& read) const
+    // The language handed on by a line begun in `language` whose words came out in
+    // `wordLanguages`. Only the words left standing are known, not what each language won when
+    // it was tried, so a language's final words stand for its win: that agrees with a full
+    // reading on all but a line or two of a dense page.
+    QByteArray next(const QByteArray& language, const QByteArrayList& wordLanguages) const
     {
-        QByteArray last = language;
+        QByteArray handedOn = language;
+        qsizetype earlier = 0;
         for (const QByteArray& tried : order(language).split('+')) {
-            if (read.contains(tried))
-                last = tried;
+            const qsizetype won = wordLanguages.count(tried);
+            if (won > earlier)
+                handedOn = tried;
+            earlier += won;
         }
-        return last;
+        return handedOn;
     }
 
 private:
@@ -69,7 +76,7 @@ LineReading readLine(const LanguageChain& chain, bool keepEngines, const Tessera
     if (engine->Recognize(nullptr) != 0)
         return reading;
     reading.lines = recognizedLines(*engine.get(), page.scale, cut.topLeft());
-    reading.nextLanguage = chain.next(language, languagesRead(*engine.get()));
+    reading.nextLanguage = chain.next(language, wordLanguages(*engine.get()));
     return reading;
 }
 

@@ -81,14 +81,14 @@ QList<RecognizedLine> recognizedLines(tesseract::TessBaseAPI& engine, double sca
     return lines;
 }
 
-QByteArrayList languagesRead(tesseract::TessBaseAPI& engine)
+QByteArrayList wordLanguages(tesseract::TessBaseAPI& engine)
 {
     QByteArrayList languages;
     const std::unique_ptr<tesseract::ResultIterator> it(engine.GetIterator());
     if (!it)
         return languages;
     do {
-        if (const char* language = it->WordRecognitionLanguage(); language && !languages.contains(language))
+        if (const char* language = it->WordRecognitionLanguage())
             languages << language;
     } while (it->Next(tesseract::RIL_WORD));
     return languages;

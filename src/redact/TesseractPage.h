@@ -30,5 +30,5 @@ struct TesseractPage {
 // `origin` is where the image set on the engine sits on the page.
 QList<RecognizedLine> recognizedLines(tesseract::TessBaseAPI& engine, double scale, QPoint origin = {});
 
-// The languages the words of the last reading on `engine` came from.
-QByteArrayList languagesRead(tesseract::TessBaseAPI& engine);
+// The language of each word of the last reading on `engine`, in reading order.
+QByteArrayList wordLanguages(tesseract::TessBaseAPI& engine);
