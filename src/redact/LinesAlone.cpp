@@ -130,8 +130,8 @@ QList<std::pair<qsizetype, qsizetype>> runsOf(const QList<LineCut>& cuts, int wo
 
 // Runs of lines go to the workers. A run after the first cannot know the language its first
 // line would begin in; it guesses the main one, and afterwards every line begun in another
-// language than the line before it handed on is read again, until the chain agrees with a
-// reading of the whole page.
+// language than the line before it handed on is read again, so that the chain runs unbroken
+// from the first line to the last.
 QList<RecognizedLine> readLinesAlone(const TesseractPage& page, const QList<LineCut>& cuts, const QByteArray& languages, bool keepEngines, int workers)
 {
     const LanguageChain chain(languages);
