@@ -2,6 +2,7 @@
 // start-up until the tray icon is shown, hot key until the editor is visible (with the capture
 // tool's own time measured alone), and the resident memory idle and with a 5K editor open.
 #include "support/TestHome.h"
+#include "support/RunUntil.h"
 #include "support/TrayHost.h"
 #include "support/XvfbServer.h"
 
@@ -17,6 +18,8 @@
 #include <memory>
 
 namespace {
+
+constexpr int waitLimitMs = 30000;
 
 constexpr int screenWidth = 5120;
 constexpr int screenHeight = 2880;
@@ -36,18 +39,6 @@ Desktop* shared = nullptr;
 Desktop& desktop()
 {
     return *shared;
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QThread::usleep(2000);
-    }
-    return true;
 }
 
 // Resident set size of a process in MiB, from /proc.
@@ -77,9 +68,9 @@ public:
             m_process.kill();
         m_process.waitForFinished(2000);
         // The tray forgets the icon once its window is gone.
-        waitUntil([] { return !desktop().tray->holdsIconOf("tavelin"); }, 5000);
+        runUntil([] { return !desktop().tray->holdsIconOf("tavelin"); });
     }
-    bool waitForTrayIcon() { return waitUntil([] { return desktop().tray->holdsIconOf("tavelin"); }); }
+    bool waitForTrayIcon() { return runUntil([] { return desktop().tray->holdsIconOf("tavelin"); }, waitLimitMs); }
     qint64 pid() const { return m_process.processId(); }
 
 private:
@@ -120,7 +111,7 @@ void FullScreenHotKeyToEditor(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         desktop().server.run("xdotool", {"key", "ctrl+shift+1"});
-        if (!waitUntil(editorIsShown)) {
+        if (!runUntil(editorIsShown, waitLimitMs)) {
             state.SkipWithError("no editor");
             break;
         }
@@ -128,7 +119,7 @@ void FullScreenHotKeyToEditor(benchmark::State& state)
         QThread::msleep(500);
         withEditor = std::max(withEditor, residentMiB(tavelin.pid()));
         desktop().server.run("xdotool", {"key", "alt+F4"});
-        waitUntil([] { return !editorIsShown(); });
+        runUntil([] { return !editorIsShown(); }, waitLimitMs);
     }
     state.counters["rss_5k_editor_MiB"] = withEditor;
 }

@@ -1,11 +1,11 @@
 #include "support/TrayHost.h"
+#include "support/RunUntil.h"
 #include "support/XvfbServer.h"
 
 #include "settings/Localization.h"
 #include "settings/Settings.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -19,17 +19,9 @@
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(25);
-    }
-    return true;
-}
+// The conditions ask xdotool, a process each time.
+constexpr int waitLimitMs = 15000;
+constexpr int pollMs = 25;
 
 // The real program in a desktop of its own: Xvfb, a window manager and a tray.
 class TrayApp : public ::testing::Test {
@@ -61,7 +53,7 @@ protected:
         if (!workingDirectory.isEmpty())
             tavelin.setWorkingDirectory(workingDirectory);
         tavelin.start(TAVELIN_BINARY_DIR "/tavelin", arguments);
-        return tavelin.waitForStarted(5000) && waitUntil([&] { return tray->holdsIconOf("tavelin"); });
+        return tavelin.waitForStarted(5000) && runUntil([&] { return tray->holdsIconOf("tavelin"); }, waitLimitMs, pollMs);
     }
 
     QString xdotool(const QStringList& arguments) const { return display.run("xdotool", arguments); }
@@ -92,16 +84,16 @@ TEST_F(TrayApp, AreaHotKeyOpensAnEditorThatSavesAndCopies)
 {
     ASSERT_TRUE(start());
     xdotool({"key", "ctrl+shift+2"});
-    ASSERT_TRUE(waitUntil([&] { return !visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }, waitLimitMs, pollMs));
     xdotool({"mousemove", "200", "150", "mousedown", "1", "mousemove", "300", "250", "mousemove", "520", "390",
              "mouseup", "1"});
-    ASSERT_TRUE(waitUntil([&] { return editorIsShown(); }));
+    ASSERT_TRUE(runUntil([&] { return editorIsShown(); }, waitLimitMs, pollMs));
 
     const QString editor = editorWindows().constFirst();
     xdotool({"windowactivate", "--sync", editor});
     xdotool({"key", "--clearmodifiers", "ctrl+s"});
-    ASSERT_TRUE(waitUntil([&] { return savedFiles().size() == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return !editorIsShown(); }));
+    ASSERT_TRUE(runUntil([&] { return savedFiles().size() == 1; }, waitLimitMs, pollMs));
+    ASSERT_TRUE(runUntil([&] { return !editorIsShown(); }, waitLimitMs, pollMs));
 
     const QImage saved(saveFolder.filePath(savedFiles().constFirst()));
     EXPECT_EQ(saved.size(), QSize(320, 240));
@@ -127,7 +119,7 @@ TEST_F(TrayApp, OpenArgumentOpensTheFileRelativeToTheWorkingDirectoryAndKeepsIt)
     ASSERT_TRUE(image.save(work.filePath("shots/picture.png")));
 
     ASSERT_TRUE(start({"--open", "shots/picture.png"}, work.path()));
-    EXPECT_TRUE(waitUntil([&] { return editorIsShown(); }));
+    EXPECT_TRUE(runUntil([&] { return editorIsShown(); }, waitLimitMs, pollMs));
     QThread::msleep(500);
     EXPECT_TRUE(QFileInfo::exists(work.filePath("shots/picture.png")));
 }
@@ -144,9 +136,9 @@ TEST_F(TrayApp, CancelledAreaCaptureOpensNoEditor)
 {
     ASSERT_TRUE(start());
     xdotool({"key", "ctrl+shift+2"});
-    ASSERT_TRUE(waitUntil([&] { return !visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }, waitLimitMs, pollMs));
     xdotool({"key", "Escape"});
-    ASSERT_TRUE(waitUntil([&] { return visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }, waitLimitMs, pollMs));
     QThread::msleep(500);
     EXPECT_FALSE(editorIsShown());
 }
@@ -157,9 +149,9 @@ TEST_F(TrayApp, ClickOnTheTrayIconOpensTheMenuWhoseFirstItemCapturesAnArea)
     const QPoint icon = tray->firstIconCentre();
     ASSERT_GE(icon.x(), 0);
     xdotool({"mousemove", QString::number(icon.x()), QString::number(icon.y()), "click", "1"});
-    ASSERT_TRUE(waitUntil([&] { return !visibleWindows({"--class", "tavelin"}).isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !visibleWindows({"--class", "tavelin"}).isEmpty(); }, waitLimitMs, pollMs));
     xdotool({"key", "Down", "Return"});
-    ASSERT_TRUE(waitUntil([&] { return !visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }, waitLimitMs, pollMs));
     xdotool({"key", "Escape"});
 }
 
@@ -167,7 +159,7 @@ TEST_F(TrayApp, HotKeysRestWhileAShortcutIsRecordedAndWorkAfterwards)
 {
     ASSERT_TRUE(start({"--settings"}));
     const QString settingsTitle = text(S::settingsTitle, Settings::language());
-    ASSERT_TRUE(waitUntil([&] { return !visibleWindows({"--name", settingsTitle}).isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !visibleWindows({"--name", settingsTitle}).isEmpty(); }, waitLimitMs, pollMs));
     xdotool({"windowactivate", "--sync", visibleWindows({"--name", settingsTitle}).section('\n', 0, 0)});
 
     // Tab from the language to the area recorder, start recording, then press the full-screen
@@ -181,7 +173,7 @@ TEST_F(TrayApp, HotKeysRestWhileAShortcutIsRecordedAndWorkAfterwards)
 
     // The recording is over: the area hot key works again.
     xdotool({"key", "ctrl+shift+2"});
-    EXPECT_TRUE(waitUntil([&] { return !visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }));
+    EXPECT_TRUE(runUntil([&] { return !visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }, waitLimitMs, pollMs));
     xdotool({"key", "Escape"});
 }
 

@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-bool runUntil(const std::function<bool()>& done, int limitMs)
+bool runUntil(const std::function<bool()>& done, int limitMs, int pollMs)
 {
     QElapsedTimer clock;
     clock.start();
@@ -12,7 +12,7 @@ bool runUntil(const std::function<bool()>& done, int limitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         // Deleting later is what closing a window or a text field does.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(2);
+        QThread::msleep(pollMs);
     }
     return done();
 }
