@@ -1,7 +1,9 @@
 #include "AppDelegate.h"
 
+#include "CommandLine.h"
 #include "HotKey.h"
 #include "Logo.h"
+#include "PortalShortcuts.h"
 #include "capture/Capture.h"
 #include "capture/Storage.h"
 #include "editor/EditorController.h"
@@ -56,13 +58,6 @@ void sendToFocus(const char* command)
     }
 }
 
-// A delivered capture opens in a new editor, which deletes the temporary file once read.
-void openCapture(const std::optional<QUrl>& file)
-{
-    if (file)
-        EditorController::open(*file, true);
-}
-
 struct EditCommand {
     const char* title;
     const char* command;
@@ -104,17 +99,37 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& args)
     });
     m_statusItem->show();
 
+    // Wayland lets no client grab keys: the desktop's GlobalShortcuts portal holds them where
+    // there is one; elsewhere the user binds our capture commands in the desktop's settings.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        if (PortalShortcuts::isOffered()) {
+            m_hotKeyWay = HotKeyWay::portal;
+            const QPointer<AppDelegate> weak(this);
+            m_portalShortcuts = std::make_unique<PortalShortcuts>(
+                [weak] { if (weak) weak->captureArea(); }, [weak] { if (weak) weak->captureFullScreen(); });
+        } else {
+            m_hotKeyWay = HotKeyWay::desktopCommands;
+        }
+    }
     registerHotKeys();
 
     SettingsNotifier& notifier = Settings::notifier();
     connect(&notifier, &SettingsNotifier::settingsChanged, this, &AppDelegate::settingsChanged, Qt::DirectConnection);
     connect(&notifier, &SettingsNotifier::shortcutRecording, this, &AppDelegate::recordingChanged, Qt::DirectConnection);
 
-    const qsizetype open = args.indexOf(QStringLiteral("--open"));
-    if (open >= 0 && open + 1 < args.size())
-        EditorController::open(QUrl::fromLocalFile(QFileInfo(args.at(open + 1)).absoluteFilePath()), false);
-    if (args.contains(QStringLiteral("--settings")))
+    handleArguments(args);
+}
+
+void AppDelegate::handleArguments(const QStringList& args)
+{
+    if (const auto file = CommandLine::flagValue(args, CommandLine::openFlag))
+        EditorController::open(QUrl::fromLocalFile(QFileInfo(*file).absoluteFilePath()), false);
+    if (args.contains(CommandLine::settingsFlag))
         openSettings();
+    if (args.contains(CommandLine::captureAreaFlag))
+        captureArea();
+    else if (args.contains(CommandLine::captureFullFlag))
+        captureFullScreen();
 }
 
 void AppDelegate::buildMainMenu()
@@ -169,6 +184,12 @@ void AppDelegate::registerHotKeys()
 {
     m_hotKeys.clear();
     m_hotKeyFailures.clear();
+    if (m_hotKeyWay == HotKeyWay::portal) {
+        m_portalShortcuts->setPaused(false);
+        m_portalShortcuts->bind(Settings::areaShortcut(), Settings::fullShortcut());
+    }
+    if (m_hotKeyWay != HotKeyWay::keyGrabs)
+        return;
     const QPointer<AppDelegate> weak(this);
     const struct {
         quint32 id;
@@ -199,25 +220,61 @@ void AppDelegate::settingsChanged()
 
 void AppDelegate::recordingChanged(bool isRecording)
 {
-    if (isRecording)
+    if (isRecording) {
         m_hotKeys.clear();
-    else
+        if (m_portalShortcuts)
+            m_portalShortcuts->setPaused(true);
+    } else
         registerHotKeys();
 }
 
 void AppDelegate::captureArea()
 {
     if (ensurePermission())
-        Capture::interactive(openCapture);
+        startCapture(Capture::interactive);
 }
 
 void AppDelegate::captureFullScreen()
 {
     if (ensurePermission())
-        Capture::fullScreen(openCapture);
+        startCapture(Capture::fullScreen);
 }
 
-// X11 lets every client read the screen: there is no permission to ask for.
+void AppDelegate::startCapture(void (*capture)(Capture::Completion))
+{
+    if (m_isCapturing) {
+        QApplication::beep();
+        return;
+    }
+    m_isCapturing = true;
+    const QPointer<AppDelegate> weak(this);
+    capture([weak](const Capture::Result& result) {
+        if (weak)
+            weak->captureFinished(result);
+    });
+}
+
+// A delivered capture opens in a new editor, which deletes the temporary file once read; a
+// failed one is told, since the user pressed a key and would otherwise see nothing.
+void AppDelegate::captureFinished(const Capture::Result& result)
+{
+    m_isCapturing = false;
+    if (result.file) {
+        EditorController::open(*result.file, true);
+        return;
+    }
+    if (result.status != Capture::Result::Status::failed)
+        return;
+    auto* alert = new QMessageBox(QMessageBox::Warning, L(S::captureFailedTitle), L(S::captureFailedText));
+    alert->setObjectName(QStringLiteral("captureFailedAlert"));
+    alert->setTextFormat(Qt::PlainText);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->show();
+    alert->raise();
+    alert->activateWindow();
+}
+
+// X11 lets every client read the screen; on Wayland the desktop's portal asks the user itself.
 bool AppDelegate::ensurePermission()
 {
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/HotKeyWay.h"
+#include "capture/Capture.h"
 #include "settings/Shortcut.h"
 
 #include <QList>
@@ -11,6 +13,7 @@
 #include <vector>
 
 class HotKey;
+class PortalShortcuts;
 class QMenu;
 class QMenuBar;
 class QSystemTrayIcon;
@@ -33,10 +36,14 @@ public:
 
     // The shortcuts whose last registration failed, area before full screen.
     const QList<Shortcut>& hotKeyFailures() const { return m_hotKeyFailures; }
+    HotKeyWay hotKeyWay() const { return m_hotKeyWay; }
     QSystemTrayIcon* statusItem() const { return m_statusItem.get(); }
     QMenuBar* mainMenu() const { return m_mainMenu.get(); }
 
 public slots:
+    // "--open PATH", "--settings", "--capture-area" and "--capture-full", in that order; from
+    // the launch and from later starts that handed their arguments over.
+    void handleArguments(const QStringList& args);
     void captureArea();
     void captureFullScreen();
     void openImage();
@@ -51,10 +58,17 @@ private:
     void rebuildMenu();
     void registerHotKeys();
     bool ensurePermission();
+    // One capture at a time: a second request while the first waits for the user or the
+    // desktop is refused, not queued behind it.
+    void startCapture(void (*capture)(Capture::Completion));
+    void captureFinished(const Capture::Result& result);
 
     std::unique_ptr<QMenuBar> m_mainMenu;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
     std::unique_ptr<QMenu> m_statusMenu;
     std::vector<std::unique_ptr<HotKey>> m_hotKeys;
     QList<Shortcut> m_hotKeyFailures;
+    HotKeyWay m_hotKeyWay = HotKeyWay::keyGrabs;
+    std::unique_ptr<PortalShortcuts> m_portalShortcuts;
+    bool m_isCapturing = false;
 };

@@ -2,11 +2,14 @@
 #include "app/CommandLine.h"
 #include "app/Logo.h"
 #include "app/SelfTest.h"
+#include "app/SingleInstance.h"
 #include "settings/SettingsWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QStringList>
+
+#include <cstdio>
 
 namespace {
 
@@ -26,6 +29,14 @@ int main(int argc, char** argv)
     // display, a missing runtime folder) are not for the user.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     const QStringList args = processArguments(argc, argv);
+    if (args.contains(CommandLine::helpFlag)) {
+        std::fputs(CommandLine::usage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (args.contains(CommandLine::versionFlag)) {
+        std::fputs("tavelin " TAVELIN_VERSION "\n", stdout);
+        return 0;
+    }
 
     // The self-test and the icon-set writer only draw into images: fonts need a Gui
     // application, but never a window or a display.
@@ -52,7 +63,11 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    SingleInstance instance;
+    if (instance.claim(CommandLine::forHandOver(args.mid(1))) == SingleInstance::Role::handedOver)
+        return 0;
     AppDelegate delegate;
+    QObject::connect(&instance, &SingleInstance::argumentsArrived, &delegate, &AppDelegate::handleArguments);
     // Launching finishes inside the event loop, as every later action does.
     QMetaObject::invokeMethod(&delegate, [&delegate, &args] { delegate.applicationDidFinishLaunching(args); },
                               Qt::QueuedConnection);

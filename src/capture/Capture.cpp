@@ -32,14 +32,20 @@ void run(const QStringList& arguments, Completion completion)
     tool->setProcessChannelMode(QProcess::ForwardedChannels);
     tool->setInputChannelMode(QProcess::ForwardedInputChannel);
     // Whatever the exit status says, a file at the path is a capture.
-    QObject::connect(tool, &QProcess::finished, tool, [tool, path, completion] {
+    QObject::connect(tool, &QProcess::finished, tool,
+                     [tool, path, completion](int exitCode, QProcess::ExitStatus exitStatus) {
         tool->deleteLater();
-        completion(QFileInfo::exists(path) ? std::optional(QUrl::fromLocalFile(path)) : std::nullopt);
+        if (QFileInfo::exists(path))
+            completion({Result::Status::captured, QUrl::fromLocalFile(path)});
+        else if (exitStatus == QProcess::NormalExit && exitCode == cancelledStatus)
+            completion({Result::Status::cancelled, std::nullopt});
+        else
+            completion({Result::Status::failed, std::nullopt});
     });
     tool->start();
     if (!tool->waitForStarted()) {
         delete tool;
-        completion(std::nullopt);
+        completion({Result::Status::failed, std::nullopt});
     }
 }
 

@@ -8,14 +8,25 @@
 // temporary file that the receiver of its URL owns.
 namespace Capture {
 
-// Called exactly once: with the file when one was written, without when the user cancelled
-// or the tool failed. Asynchronously on the main thread when the tool ran; before the
-// capture call returns when it could not even start.
-using Completion = std::function<void(const std::optional<QUrl>& file)>;
+struct Result {
+    enum class Status { captured, cancelled, failed };
+    Status status = Status::failed;
+    // Present exactly when captured.
+    std::optional<QUrl> file;
+};
+
+// Called exactly once: with the file when one was written; cancelled when the tool says the
+// user cancelled; failed otherwise (the tool failed, or could not even start).
+// Asynchronously on the main thread when the tool ran; before the capture call returns when
+// it could not start.
+using Completion = std::function<void(const Result& result)>;
 
 // The user drags out an area or clicks a window.
 void interactive(Completion completion);
 // The whole main display, at once.
 void fullScreen(Completion completion);
+
+// The tool's exit status for a capture the user cancelled.
+inline constexpr int cancelledStatus = 1;
 
 }

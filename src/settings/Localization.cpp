@@ -102,6 +102,22 @@ constexpr std::array<Texts, stringKeyCount> table{{
      "пробілів).",
      "сервер не принял ключ доступа. Проверьте ключ в настройках (без «TAVELIN_TOKEN=» и "
      "пробелов)."},
+    {"Couldn’t take the screenshot", "Не вдалося зробити знімок", "Не удалось сделать снимок"},
+    {"The screen could not be read. In a Wayland session the desktop’s screenshot service "
+     "(xdg-desktop-portal) takes the picture: it refused, did not answer in time or is not installed.",
+     "Не вдалося прочитати екран. У сеансі Wayland знімок робить служба знімків стільниці "
+     "(xdg-desktop-portal): вона відмовила, не відповіла вчасно або не встановлена.",
+     "Не удалось прочитать экран. В сеансе Wayland снимок делает служба снимков рабочего стола "
+     "(xdg-desktop-portal): она отказала, не ответила вовремя или не установлена."},
+    {"The desktop holds the shortcuts for Tavelin and may ask you to confirm them.",
+     "Комбінації для Tavelin тримає стільниця; вона може попросити їх підтвердити.",
+     "Комбинации для Tavelin держит рабочий стол; он может попросить их подтвердить."},
+    {"This desktop lets no program take shortcuts. Bind these commands to keys in the desktop’s "
+     "keyboard settings:",
+     "Ця стільниця не дає програмам перехоплювати комбінації. Призначте клавіші цим командам у "
+     "налаштуваннях клавіатури стільниці:",
+     "Этот рабочий стол не даёт программам перехватывать комбинации. Назначьте клавиши этим "
+     "командам в настройках клавиатуры рабочего стола:"},
 }};
 
 const QString placeholder = QStringLiteral("%@");

@@ -2,6 +2,7 @@
 
 #include "annotate/SystemColors.h"
 #include "app/HotKeyFailures.h"
+#include "app/HotKeyWay.h"
 #include "capture/PngWriter.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,6 +58,26 @@ QLabel* hintLabel(const QString& text)
     label->setPalette(palette);
     fitWrappingLabel(label, hintWidth);
     return label;
+}
+
+// Where the program cannot grab keys itself, how the shortcuts reach it; none on X11.
+QWidget* hotKeyWayNote()
+{
+    if (currentHotKeyWay() == HotKeyWay::portal)
+        return hintLabel(L(S::hotkeysByPortal));
+    if (currentHotKeyWay() != HotKeyWay::desktopCommands)
+        return nullptr;
+    auto* note = new QWidget;
+    note->setObjectName(QStringLiteral("hotKeyCommands"));
+    auto* lines = new QVBoxLayout(note);
+    lines->setContentsMargins(QMargins());
+    lines->addWidget(hintLabel(L(S::hotkeysByCommands)));
+    auto* commands = new QLabel(QStringLiteral("tavelin --capture-area\ntavelin --capture-full"));
+    commands->setTextFormat(Qt::PlainText);
+    commands->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    commands->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    lines->addWidget(commands);
+    return note;
 }
 
 QString abbreviatedPath(const QString& path)
@@ -212,6 +234,8 @@ void SettingsWindowController::rebuild()
     addRow(L(S::areaShortcut), areaRecorder);
     addRow(L(S::fullShortcut), fullRecorder);
     addRow(QString(), hintLabel(L(S::shortcutHint)));
+    if (QWidget* note = hotKeyWayNote())
+        addRow(QString(), note);
     addRow(L(S::saveFolder), folderRow);
     addRow(L(S::shareServer), serverField.data());
     addRow(L(S::shareToken), tokenField.data());

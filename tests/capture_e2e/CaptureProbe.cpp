@@ -22,7 +22,12 @@ int run(int argc, char** argv)
     bool synchronous = false;
     bool mainThread = false;
     QString file = "-";
-    const auto completion = [&](const std::optional<QUrl>& url) {
+    QString status;
+    const auto completion = [&](const Capture::Result& result) {
+        const std::optional<QUrl>& url = result.file;
+        status = result.status == Capture::Result::Status::captured    ? "captured"
+            : result.status == Capture::Result::Status::cancelled ? "cancelled"
+                                                                  : "failed";
         synchronous = !returned;
         mainThread = QThread::currentThread() == app.thread();
         file = url ? url->toLocalFile() : QString("-");
@@ -38,8 +43,8 @@ int run(int argc, char** argv)
     if (calls == 0)
         QTimer::singleShot(20000, &app, &QCoreApplication::quit);
     app.exec();
-    std::printf("calls=%d synchronous=%d mainThread=%d file=%s\n", calls, int(synchronous), int(mainThread),
-                qPrintable(file));
+    std::printf("calls=%d synchronous=%d mainThread=%d file=%s status=%s\n", calls, int(synchronous),
+                int(mainThread), qPrintable(file), qPrintable(status));
     return 0;
 }
 

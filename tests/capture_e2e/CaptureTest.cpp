@@ -21,6 +21,7 @@ struct Delivery {
     bool beforeReturn = false;
     bool onMainThread = false;
     std::optional<QUrl> file;
+    Capture::Result::Status status = Capture::Result::Status::failed;
     bool fileExisted = false;
 };
 
@@ -37,7 +38,9 @@ protected:
     // Starts a capture whose completion fills `delivery`.
     static void start(void (*capture)(Capture::Completion), Delivery& delivery)
     {
-        capture([&delivery](const std::optional<QUrl>& file) {
+        capture([&delivery](const Capture::Result& result) {
+            const std::optional<QUrl>& file = result.file;
+            delivery.status = result.status;
             ++delivery.calls;
             delivery.beforeReturn = !delivery.captureReturned;
             delivery.onMainThread = QThread::currentThread() == qApp->thread();
@@ -104,6 +107,7 @@ TEST_F(CaptureTest, CancelledCaptureDeliversNoFile)
     EXPECT_FALSE(delivery.beforeReturn);
     EXPECT_TRUE(delivery.onMainThread);
     EXPECT_FALSE(delivery.file.has_value());
+    EXPECT_EQ(delivery.status, Capture::Result::Status::cancelled);
     EXPECT_TRUE(QDir(runtimeDirectory()).entryList({"*tavelin-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
@@ -126,8 +130,9 @@ TEST_F(CaptureTest, CapturesBackToBackGetTheirOwnFiles)
 }
 
 // This program, copied into a folder of its own, with the tool missing or replaced by a
-// script: the file alone decides, whatever the tool's exit status, and a tool that cannot
-// start is reported before the call returns.
+// script: the file alone decides whether there is a capture, whatever the tool's exit status;
+// without one the status tells a cancel from a failure, and a tool that cannot start is a
+// failure reported before the call returns.
 TEST(CaptureWithoutTheRealTool, TheFileAloneDecides)
 {
     struct Case {
@@ -137,13 +142,16 @@ TEST(CaptureWithoutTheRealTool, TheFileAloneDecides)
         const char* expectedArguments;
         bool fileExpected;
         bool synchronous;
+        const char* status;
     };
     const char* recordArguments = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n";
     const Case cases[] = {
-        {"missing tool", "interactive", nullptr, "", false, true},
+        {"missing tool", "interactive", nullptr, "", false, true, "failed"},
         {"failure status after writing", "fullScreen", "for last; do :; done\n: > \"$last\"\nexit 3\n",
-         "-x\n-m\n", true, false},
-        {"success status without writing", "interactive", "exit 0\n", "-i\n-x\n", false, false},
+         "-x\n-m\n", true, false, "captured"},
+        {"success status without writing", "interactive", "exit 0\n", "-i\n-x\n", false, false, "failed"},
+        {"cancelled", "interactive", "exit 1\n", "-i\n-x\n", false, false, "cancelled"},
+        {"failure status", "fullScreen", "exit 2\n", "-x\n-m\n", false, false, "failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,7 +176,7 @@ TEST(CaptureWithoutTheRealTool, TheFileAloneDecides)
         ASSERT_TRUE(run.waitForFinished(30000));
 
         const QRegularExpressionMatch seen =
-            QRegularExpression("calls=(\\d+) synchronous=(\\d) mainThread=(\\d) file=(\\S+)")
+            QRegularExpression("calls=(\\d+) synchronous=(\\d) mainThread=(\\d) file=(\\S+) status=(\\w+)")
                 .match(QString::fromLocal8Bit(run.readAllStandardOutput()));
         ASSERT_TRUE(seen.hasMatch());
         EXPECT_EQ(seen.captured(1), "1");
@@ -176,6 +184,7 @@ TEST(CaptureWithoutTheRealTool, TheFileAloneDecides)
         EXPECT_EQ(seen.captured(3), "1");
         const QString file = seen.captured(4);
         EXPECT_EQ(file != "-", c.fileExpected);
+        EXPECT_EQ(seen.captured(5), c.status);
         if (c.script) {
             QFile recorded(place.filePath("arguments"));
             ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));

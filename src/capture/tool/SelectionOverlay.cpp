@@ -1,7 +1,5 @@
 #include "SelectionOverlay.h"
 
-#include "X11Desktop.h"
-
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -48,12 +46,13 @@ QFont labelFont()
 
 }
 
-SelectionOverlay::SelectionOverlay(QScreen* screen, const QImage& desktop, const QList<QRect>& frames)
+SelectionOverlay::SelectionOverlay(QScreen* screen, const QImage& desktop, const QRect& area,
+                                   const QList<QRect>& frames)
     : m_desktop(desktop)
     , m_frames(frames)
+    , m_area(area)
     , m_ratio(screen->devicePixelRatio())
 {
-    m_area = X11Desktop::screenArea(screen) & desktop.rect();
     m_dimmed = dimmedCopy(desktop, m_area);
     m_dimmed.setDevicePixelRatio(m_ratio);
 

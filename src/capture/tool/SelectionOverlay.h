@@ -14,9 +14,9 @@ class QScreen;
 class SelectionOverlay : public QRasterWindow {
     Q_OBJECT
 public:
-    // `desktop` is the frozen picture of the whole desktop; `frames` the windows' frames on
-    // it, topmost first.
-    SelectionOverlay(QScreen* screen, const QImage& desktop, const QList<QRect>& frames);
+    // `desktop` is the frozen picture of the whole desktop, `area` the part of it that `screen`
+    // shows; `frames` the windows' frames on it, topmost first: what a click picks.
+    SelectionOverlay(QScreen* screen, const QImage& desktop, const QRect& area, const QList<QRect>& frames);
 
     // The part of the desktop this overlay shows.
     QRect area() const { return m_area; }

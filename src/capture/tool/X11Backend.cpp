@@ -1,20 +1,12 @@
 #include "X11Backend.h"
 
+#include "ScreenScale.h"
 #include "X11Desktop.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <cmath>
 
 namespace {
-
-// The picture's resolution says how many of its pixels make one point of the screen.
-void setScreenScale(QImage& image, qreal devicePixelRatio)
-{
-    const int dotsPerMetre = int(std::lround(72.0 * devicePixelRatio / 0.0254));
-    image.setDotsPerMeterX(dotsPerMetre);
-    image.setDotsPerMeterY(dotsPerMetre);
-}
 
 CaptureResult failure()
 {
@@ -43,13 +35,12 @@ void X11Backend::capture(CaptureMode mode, std::function<void(CaptureResult)> do
     }
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QRect area = X11Desktop::screenArea(primary) & X11Desktop::rootRect(m_connection);
-    CaptureResult result {CaptureResult::Status::captured, X11Desktop::grab(m_connection, area)};
-    if (result.image.isNull()) {
+    const QImage image = X11Desktop::grab(m_connection, area);
+    if (image.isNull()) {
         done(failure());
         return;
     }
-    setScreenScale(result.image, primary->devicePixelRatio());
-    done(std::move(result));
+    done({CaptureResult::Status::captured, ScreenScale::applied(image, primary)});
 }
 
 void X11Backend::select(std::function<void(CaptureResult)> done)
@@ -63,7 +54,8 @@ void X11Backend::select(std::function<void(CaptureResult)> done)
     const QList<QRect> frames = X11Desktop::windowFrames(m_connection);
     m_done = std::move(done);
     for (QScreen* screen : QGuiApplication::screens()) {
-        auto overlay = std::make_unique<SelectionOverlay>(screen, m_desktop, frames);
+        auto overlay = std::make_unique<SelectionOverlay>(screen, m_desktop,
+                                                          X11Desktop::screenArea(screen) & m_desktop.rect(), frames);
         if (overlay->area().isEmpty())
             continue;
         QObject::connect(overlay.get(), &SelectionOverlay::selected, overlay.get(),
@@ -92,9 +84,7 @@ void X11Backend::grabKeyboard()
 
 CaptureResult X11Backend::cut(const QRect& rect, const QScreen* screen) const
 {
-    CaptureResult result {CaptureResult::Status::captured, m_desktop.copy(rect)};
-    setScreenScale(result.image, screen->devicePixelRatio());
-    return result;
+    return {CaptureResult::Status::captured, ScreenScale::applied(m_desktop.copy(rect), screen)};
 }
 
 void X11Backend::finish(CaptureResult result)

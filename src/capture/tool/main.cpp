@@ -1,4 +1,5 @@
 #include "CaptureBackend.h"
+#include "PortalBackend.h"
 #include "ToolRequest.h"
 #include "X11Backend.h"
 #include "X11Desktop.h"
@@ -6,6 +7,7 @@
 #include "capture/PngWriter.h"
 
 #include <QGuiApplication>
+#include <memory>
 
 // tavelin-capture [-i] [-m] [-x] PATH: writes a screenshot to PATH, a new file that only its
 // owner may read. Exit status 0 when written, 1 when the user cancelled, 2 on any failure.
@@ -40,16 +42,21 @@ int main(int argc, char** argv)
     const auto request = ToolRequest::parse(toolArguments(argc, argv));
     if (!request)
         return failed;
-    // A Wayland session's screen can only be had through the desktop's screenshot portal,
-    // whose backend belongs here; the X11 way would see nothing but X clients there.
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !X11Desktop::isReachable())
+    // A Wayland session's screen can only be had through the desktop's screenshot portal: the
+    // X11 way would see nothing but the X clients there.
+    const bool isWayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (!isWayland && !X11Desktop::isReachable())
         return failed;
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_QPA_PLATFORM", isWayland ? "wayland" : "xcb");
     QGuiApplication app(argc, argv);
-    X11Backend backend;
+    std::unique_ptr<CaptureBackend> backend;
+    if (isWayland)
+        backend = std::make_unique<PortalBackend>();
+    else
+        backend = std::make_unique<X11Backend>();
 
     std::optional<CaptureResult> result;
-    backend.capture(request->mode, [&](CaptureResult outcome) {
+    backend->capture(request->mode, [&](CaptureResult outcome) {
         result = std::move(outcome);
         QCoreApplication::quit();
     });
