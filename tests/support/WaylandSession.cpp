@@ -1,0 +1,136 @@
+#include "WaylandSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString script = QStringLiteral(TAVELIN_TEST_SUPPORT_DIR "/wayland-session.sh");
+
+void collectWindows(const QJsonObject& node, QList<WaylandSession::Window>& windows)
+{
+    if (node.contains("pid")) {
+        const QJsonObject rect = node.value("rect").toObject();
+        windows.append({node.value("app_id").toString(), node.value("name").toString(),
+                        QRect(rect.value("x").toInt(), rect.value("y").toInt(), rect.value("width").toInt(),
+                              rect.value("height").toInt()),
+                        node.value("focused").toBool()});
+    }
+    for (const char* children : {"nodes", "floating_nodes"})
+        for (const QJsonValue child : node.value(children).toArray())
+            collectWindows(child.toObject(), windows);
+}
+
+bool copyExecutable(const QString& from, const QString& to)
+{
+    return QFile::copy(from, to)
+        && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+}
+
+}
+
+WaylandSession::WaylandSession(const QString& extraConfig)
+{
+    if (!m_dir.isValid()) {
+        m_failure = QStringLiteral("no temporary folder");
+        return;
+    }
+    // The session's user may not be able to reach the build folder, so it gets copies.
+    m_dir.setAutoRemove(true);
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                           | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+    if (!QDir().mkpath(binDir()) || !copyExecutable(TAVELIN_BINARY_DIR "/tavelin", binDir() + "/tavelin")
+        || !copyExecutable(TAVELIN_BINARY_DIR "/tavelin-capture", binDir() + "/tavelin-capture")) {
+        m_failure = QStringLiteral("cannot copy the programs into ") + binDir();
+        return;
+    }
+    QFile config(m_dir.filePath("extra.conf"));
+    if (!config.open(QIODevice::WriteOnly)) {
+        m_failure = QStringLiteral("cannot write the compositor's configuration");
+        return;
+    }
+    config.write(QString(extraConfig).replace("@BIN@", binDir()).toUtf8());
+    config.close();
+
+    QProcess starter;
+    starter.setProcessChannelMode(QProcess::MergedChannels);
+    starter.start("bash", {script, "start", m_dir.path()});
+    if (!starter.waitForFinished(60000) || starter.exitStatus() != QProcess::NormalExit || starter.exitCode() != 0) {
+        m_failure = QString::fromLocal8Bit(starter.readAll());
+        return;
+    }
+    m_input = std::make_unique<VncInput>(m_dir.filePath("vnc.sock"));
+    if (!m_input->isConnected()) {
+        m_failure = QStringLiteral("wayvnc did not answer on its socket");
+        return;
+    }
+    m_isRunning = true;
+}
+
+WaylandSession::~WaylandSession()
+{
+    m_input.reset();
+    QProcess stopper;
+    stopper.start("bash", {script, "stop", m_dir.path()});
+    stopper.waitForFinished(20000);
+}
+
+std::unique_ptr<QProcess> WaylandSession::start(const QString& program, const QStringList& arguments) const
+{
+    auto process = std::make_unique<QProcess>();
+    process->start("bash", QStringList {script, "run", m_dir.path(), program} + arguments);
+    return process;
+}
+
+WaylandSession::Run WaylandSession::run(const QString& program, const QStringList& arguments, int timeoutMs) const
+{
+    auto process = start(program, arguments);
+    Run result;
+    if (!process->waitForFinished(timeoutMs)) {
+        process->kill();
+        process->waitForFinished(2000);
+        return result;
+    }
+    result.output = process->readAllStandardOutput();
+    if (process->exitStatus() == QProcess::NormalExit)
+        result.exitCode = process->exitCode();
+    return result;
+}
+
+QImage WaylandSession::screen() const
+{
+    const QString path = home() + "/grim.png";
+    QFile::remove(path);
+    if (run("grim", {path}).exitCode != 0)
+        return {};
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+QList<WaylandSession::Window> WaylandSession::windows() const
+{
+    QList<Window> windows;
+    collectWindows(QJsonDocument::fromJson(run("swaymsg", {"-r", "-t", "get_tree"}).output).object(), windows);
+    return windows;
+}
+
+std::optional<WaylandSession::Window> WaylandSession::window(const QString& appId, const QString& title) const
+{
+    for (const Window& window : windows())
+        if (window.appId == appId && (title.isEmpty() || window.title == title))
+            return window;
+    return std::nullopt;
+}
+
+bool WaylandSession::trayHoldsAnIcon() const
+{
+    const Run items = run("gdbus", {"call", "--session", "--dest", "org.kde.StatusNotifierWatcher", "--object-path",
+                                    "/StatusNotifierWatcher", "--method", "org.freedesktop.DBus.Properties.Get",
+                                    "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems"});
+    // An empty list reads "(<@as []>,)".
+    return items.exitCode == 0 && !items.output.contains("@as []");
+}

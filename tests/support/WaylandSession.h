@@ -1,0 +1,64 @@
+#pragma once
+
+#include "VncInput.h"
+
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+// A private headless Wayland desktop for one group of tests, brought up by
+// support/wayland-session.sh: sway with a tray host, the desktop portals, and wayvnc for
+// pointer and keyboard. Its programs run as the session's user (not root: sway refuses it), so
+// they run copies of tavelin and tavelin-capture from the session's own folder.
+class WaylandSession {
+public:
+    // `extraConfig` goes into sway's configuration; "@BIN@" in it names the folder of the copies.
+    explicit WaylandSession(const QString& extraConfig = {});
+    ~WaylandSession();
+    WaylandSession(const WaylandSession&) = delete;
+    WaylandSession& operator=(const WaylandSession&) = delete;
+
+    bool isRunning() const { return m_isRunning; }
+    // Why the session is not running: the end of its logs.
+    QString failure() const { return m_failure; }
+
+    // The folder holding the copies of tavelin and tavelin-capture.
+    QString binDir() const { return m_dir.filePath("bin"); }
+    // The session user's home, where its programs may write.
+    QString home() const { return m_dir.filePath("home"); }
+
+    // Starts `program` inside the session; the process object ends it when it goes away.
+    std::unique_ptr<QProcess> start(const QString& program, const QStringList& arguments) const;
+    struct Run {
+        int exitCode = -1; // -1 when it did not end normally in time
+        QByteArray output;
+    };
+    Run run(const QString& program, const QStringList& arguments, int timeoutMs = 30000) const;
+
+    // The screen as the compositor shows it, straight from wlr-screencopy (grim).
+    QImage screen() const;
+
+    struct Window {
+        QString appId;
+        QString title;
+        QRect rect;
+        bool focused = false;
+    };
+    QList<Window> windows() const;
+    std::optional<Window> window(const QString& appId, const QString& title = {}) const;
+    // Whether the tray host has an icon registered.
+    bool trayHoldsAnIcon() const;
+
+    VncInput& input() { return *m_input; }
+
+private:
+    QTemporaryDir m_dir {QStringLiteral("/tmp/tavelin-wayland-XXXXXX")};
+    bool m_isRunning = false;
+    QString m_failure;
+    std::unique_ptr<VncInput> m_input;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "support/WaylandSession.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// One Wayland session for all the tests of a suite, with the compositor binding that a user of
+// a desktop without the GlobalShortcuts portal would make: Ctrl+Shift+2 runs
+// "tavelin --capture-area". Where the session cannot come up the tests are skipped, except in
+// CI, where that is a failure.
+class DesktopFixture : public ::testing::Test {
+public:
+    static WaylandSession& session() { return *s_session; }
+
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+
+    // Waits for a window of `appId` (and `title`, when given) to be shown, or to be gone.
+    static bool waitForWindow(const QString& appId, const QString& title = {});
+    static bool waitForNoWindow(const QString& appId, const QString& title = {});
+    // Same size and pixels; says where they differ.
+    static testing::AssertionResult samePixels(const QImage& actual, const QImage& expected);
+
+    static inline const QString toolAppId = QStringLiteral("tavelin-capture");
+    static inline const QString programAppId = QStringLiteral("tavelin");
+
+private:
+    static inline std::unique_ptr<WaylandSession> s_session;
+};
