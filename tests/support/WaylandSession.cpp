@@ -80,6 +80,24 @@ WaylandSession::~WaylandSession()
     stopper.waitForFinished(20000);
 }
 
+QProcessEnvironment WaylandSession::displayEnvironment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    QFile file(m_dir.filePath("env"));
+    if (!file.open(QIODevice::ReadOnly))
+        return environment;
+    // Lines of "export NAME=VALUE NAME=VALUE".
+    for (const QByteArray& line : file.readAll().split('\n'))
+        for (const QByteArray& word : line.mid(QByteArray("export ").size()).split(' '))
+            if (const qsizetype equals = word.indexOf('='); equals > 0)
+                environment.insert(QString::fromLocal8Bit(word.left(equals)), QString::fromLocal8Bit(word.mid(equals + 1)));
+    environment.insert("WAYLAND_DISPLAY",
+                       environment.value("XDG_RUNTIME_DIR") + "/" + environment.value("WAYLAND_DISPLAY"));
+    environment.remove("DBUS_SESSION_BUS_ADDRESS");
+    return environment;
+}
+
 std::unique_ptr<QProcess> WaylandSession::start(const QString& program, const QStringList& arguments) const
 {
     auto process = std::make_unique<QProcess>();

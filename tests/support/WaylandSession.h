@@ -3,6 +3,7 @@
 #include "VncInput.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,10 @@ public:
     QString binDir() const { return m_dir.filePath("bin"); }
     // The session user's home, where its programs may write.
     QString home() const { return m_dir.filePath("home"); }
+
+    // For a program of the test's own user: the session's variables, its display as a full
+    // path. Its session bus is the session user's, so such a program brings its own.
+    QProcessEnvironment displayEnvironment() const;
 
     // Starts `program` inside the session; the process object ends it when it goes away.
     std::unique_ptr<QProcess> start(const QString& program, const QStringList& arguments) const;

@@ -31,7 +31,9 @@ as_user() {
 
 start() {
   if [ "$(id -u)" -eq 0 ] && ! id "$bed_user" >/dev/null 2>&1; then
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$bed_user"
+    # Sessions may start side by side: another one may have just made the user.
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$bed_user" \
+      || id "$bed_user" >/dev/null
   fi
   mkdir -p "$dir/home" "$dir/runtime"
   chmod 700 "$dir/runtime"
