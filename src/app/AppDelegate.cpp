@@ -1,17 +1,17 @@
-#include "AppDelegate.h"
+#include "app/AppDelegate.h"
 
-#include "CommandLine.h"
-#include "HotKey.h"
-#include "Logo.h"
-#include "PortalShortcuts.h"
+#include "app/CommandLine.h"
+#include "app/HotKey.h"
+#include "app/Logo.h"
+#include "app/PortalShortcuts.h"
 #include "capture/Capture.h"
-#include "capture/Storage.h"
+#include "settings/Storage.h"
 #include "editor/EditorController.h"
 #include "settings/KeyCodes.h"
 #include "settings/KeyNames.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
-#include "settings/SettingsWindow.h"
+#include "settingswindow/SettingsWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,7 +68,13 @@ struct EditCommand {
 
 AppDelegate::AppDelegate() = default;
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    if (sharedDelegate == this) {
+        SettingsWindowController::shared().setHotKeyFailures({});
+        SettingsWindowController::shared().setHotKeyWay(HotKeyWay::keyGrabs);
+    }
+}
 
 AppDelegate* AppDelegate::shared()
 {
@@ -78,6 +84,7 @@ AppDelegate* AppDelegate::shared()
 void AppDelegate::applicationDidFinishLaunching(const QStringList& args)
 {
     sharedDelegate = this;
+    SettingsWindowController::shared().setHotKeyFailures([this] { return m_hotKeyFailures; });
     buildMainMenu();
 
     const QIcon mark = Logo::trayImage();
@@ -110,6 +117,7 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& args)
         } else {
             m_hotKeyWay = HotKeyWay::desktopCommands;
         }
+        SettingsWindowController::shared().setHotKeyWay(m_hotKeyWay);
     }
     registerHotKeys();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/HotKeyWay.h"
+#include "settings/HotKeyWay.h"
 #include "capture/Capture.h"
 #include "settings/Shortcut.h"
 

@@ -3,7 +3,7 @@
 #include "app/Logo.h"
 #include "app/SelfTest.h"
 #include "app/SingleInstance.h"
-#include "settings/SettingsWindow.h"
+#include "settingswindow/SettingsWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>

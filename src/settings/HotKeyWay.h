@@ -1,0 +1,8 @@
+#pragma once
+
+// How the two capture shortcuts reach the program in this session.
+enum class HotKeyWay {
+    keyGrabs,        // X11: the program grabs the keys itself
+    portal,          // Wayland with the GlobalShortcuts portal: the desktop holds them for us
+    desktopCommands, // other Wayland desktops: the user binds "tavelin --capture-area|full"
+};
