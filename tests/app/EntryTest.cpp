@@ -143,3 +143,24 @@ TEST(EntryTest, FlagWithoutAValueStartsTheTrayApplicationInstead)
         EXPECT_TRUE(entries(folder.path()).isEmpty());
     }
 }
+
+// Both answer and end at once, without a tray program or a display.
+TEST(EntryTest, HelpAndVersionPrintAndExit)
+{
+    const struct {
+        const char* flag;
+        const char* expected;
+    } cases[] = {
+        {"--help", "--capture-area"},
+        {"--version", "tavelin " TAVELIN_VERSION},
+    };
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        const Outcome run = runTavelin({QString::fromLatin1(c.flag), QStringLiteral("--settings")}, folder.path());
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.lines.join('\n').contains(QString::fromLatin1(c.expected))) << run.lines.join('\n').toStdString();
+    }
+    EXPECT_TRUE(entries(folder.path()).isEmpty());
+}
