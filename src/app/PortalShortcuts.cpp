@@ -8,6 +8,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QKeySequence>
 #include <QPointer>
@@ -80,7 +81,7 @@ PortalShortcuts::PortalShortcuts(std::function<void()> areaAction, std::function
     qDBusRegisterMetaType<QList<PortalShortcut>>();
     QDBusConnection::sessionBus().connect(PortalRequest::service, PortalRequest::path, interfaceName,
                                           QStringLiteral("Activated"), this,
-                                          SLOT(handleActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+                                          SLOT(handleActivated(QDBusMessage)));
 }
 
 bool PortalShortcuts::isOffered()
@@ -97,6 +98,10 @@ bool PortalShortcuts::isOffered()
 
 void PortalShortcuts::bind(const Shortcut& area, const Shortcut& full)
 {
+    // Every settings change lands here; the desktop may ask the user about each binding, so
+    // only a new combination is sent.
+    if (m_hasBound && area == m_area && full == m_full)
+        return;
     m_area = area;
     m_full = full;
     if (!m_session.isEmpty()) {
@@ -113,7 +118,11 @@ void PortalShortcuts::bind(const Shortcut& area, const Shortcut& full)
         if (!self)
             return;
         self->m_isOpening = false;
-        self->m_session = response.results.value(QStringLiteral("session_handle")).toString();
+        // A string by the interface's definition; some desktops send an object path.
+        const QVariant handle = response.results.value(QStringLiteral("session_handle"));
+        self->m_session = handle.metaType() == QMetaType::fromType<QDBusObjectPath>()
+            ? handle.value<QDBusObjectPath>().path()
+            : handle.toString();
         if (!self->m_session.isEmpty())
             self->sendBinding();
     });
@@ -121,17 +130,20 @@ void PortalShortcuts::bind(const Shortcut& area, const Shortcut& full)
 
 void PortalShortcuts::sendBinding()
 {
+    m_hasBound = true;
     const QList<PortalShortcut> shortcuts {entry(areaId, S::menuArea, m_area), entry(fullId, S::menuFull, m_full)};
     PortalRequest::start(interfaceName, QStringLiteral("BindShortcuts"),
                          {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts), QString()},
                          {}, answerTimeoutMs, [](const PortalRequest::Response&) {});
 }
 
-void PortalShortcuts::handleActivated(const QDBusObjectPath& session, const QString& id, qulonglong,
-                                      const QVariantMap&)
+void PortalShortcuts::handleActivated(const QDBusMessage& activated)
 {
-    if (m_paused || session.path() != m_session)
+    // (o session_handle, s shortcut_id, t timestamp, a{sv} options)
+    const QList<QVariant> arguments = activated.arguments();
+    if (m_paused || arguments.size() < 2 || arguments.at(0).value<QDBusObjectPath>().path() != m_session)
         return;
+    const QString id = arguments.at(1).toString();
     if (id == areaId)
         m_areaAction();
     else if (id == fullId)

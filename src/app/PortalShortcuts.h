@@ -2,7 +2,7 @@
 
 #include "settings/Shortcut.h"
 
-#include <QDBusObjectPath>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 
@@ -26,8 +26,8 @@ public:
     void setPaused(bool paused) { m_paused = paused; }
 
 private slots:
-    void handleActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
-                         const QVariantMap& options);
+    // The whole message: QtDBus does not match a slot that takes an object path.
+    void handleActivated(const QDBusMessage& activated);
 
 private:
     void sendBinding();
@@ -36,6 +36,7 @@ private:
     std::function<void()> m_fullAction;
     QString m_session;
     bool m_isOpening = false;
+    bool m_hasBound = false;
     bool m_paused = false;
     Shortcut m_area;
     Shortcut m_full;

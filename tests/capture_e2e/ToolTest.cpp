@@ -199,9 +199,10 @@ TEST_F(ToolTest, FailsWithoutWritingWhenItCannotCapture)
     noDisplay.remove("DISPLAY");
     QProcessEnvironment deadDisplay = server.environment();
     deadDisplay.insert("DISPLAY", ":59999");
-    // On Wayland an X11 grab would see X clients only; the tool refuses rather than write that.
+    // A Wayland session's screen is the compositor's alone: with its compositor gone the tool
+    // fails rather than read the X11 display, which would show X clients only.
     QProcessEnvironment wayland = server.environment();
-    wayland.insert("WAYLAND_DISPLAY", "wayland-0");
+    wayland.insert("WAYLAND_DISPLAY", "wayland-59999");
     const QString target = folder.filePath("target");
 
     struct Failure {
@@ -213,7 +214,7 @@ TEST_F(ToolTest, FailsWithoutWritingWhenItCannotCapture)
     const Failure failures[] = {
         {"no display", {"-x", "-m", outputPath()}, noDisplay},
         {"display that does not answer", {"-i", "-x", outputPath()}, deadDisplay},
-        {"Wayland session", {"-x", "-m", outputPath()}, wayland},
+        {"Wayland compositor that does not answer", {"-x", "-m", outputPath()}, wayland},
         {"no path", {"-x", "-m"}, server.environment()},
         {"unknown flag", {"-x", "-q", outputPath()}, server.environment()},
         {"a link at the path", {"-x", "-m", outputPath()}, server.environment(), true},

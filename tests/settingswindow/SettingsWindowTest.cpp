@@ -361,3 +361,40 @@ TEST_F(SettingsWindowTest, SnapshotsIntoAMissingFolderWriteNothingAndStillRestor
 }
 
 }
+
+namespace {
+
+QStringList labelTexts(const QWidget* window)
+{
+    QStringList texts;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        texts << label->text();
+    return texts;
+}
+
+}
+
+// Where the program cannot grab keys, the window says how the shortcuts reach it: held by the
+// desktop, or the two commands for the user to bind.
+TEST_F(SettingsWindowTest, SaysHowTheShortcutsReachTheProgram)
+{
+    const struct {
+        HotKeyWay way;
+        bool portalNote;
+        bool commands;
+    } cases[] = {
+        {HotKeyWay::keyGrabs, false, false},
+        {HotKeyWay::portal, true, false},
+        {HotKeyWay::desktopCommands, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.way));
+        controller().setHotKeyWay(c.way);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QStringList texts = labelTexts(window());
+        EXPECT_EQ(texts.contains(L(S::hotkeysByPortal)), c.portalNote);
+        EXPECT_EQ(texts.contains(L(S::hotkeysByCommands)), c.commands);
+        EXPECT_EQ(texts.contains("tavelin --capture-area\ntavelin --capture-full"), c.commands);
+    }
+    controller().setHotKeyWay(HotKeyWay::keyGrabs);
+}

@@ -2,6 +2,7 @@
 // to: one that never answers, refuses, or answers before its own reply. It runs on a private
 // session bus of this test, with the Wayland session for its display.
 #include "DesktopFixture.h"
+#include "PrivateBus.h"
 
 #include "support/RunUntil.h"
 
@@ -47,38 +48,12 @@ public slots:
     }
 };
 
-// A session bus of this test's own, ended with the object.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        if (!m_daemon.waitForStarted(5000))
-            return;
-        while (!m_address.contains('\n') && m_daemon.waitForReadyRead(5000))
-            m_address += m_daemon.readAllStandardOutput();
-        m_address = m_address.trimmed();
-    }
-    ~PrivateBus()
-    {
-        QDBusConnection::disconnectFromBus("fake-portal");
-        m_daemon.terminate();
-        m_daemon.waitForFinished(3000);
-    }
-    QString address() const { return QString::fromLocal8Bit(m_address); }
-
-private:
-    QProcess m_daemon;
-    QByteArray m_address;
-};
-
 using PortalFaults = DesktopFixture;
 
 TEST_F(PortalFaults, OnlyAPictureIsACaptureAndThePortalsFileIsRemoved)
 {
     PrivateBus bus;
-    ASSERT_FALSE(bus.address().isEmpty());
-    QDBusConnection connection = QDBusConnection::connectToBus(bus.address(), "fake-portal");
+    QDBusConnection connection = bus.connection();
     ASSERT_TRUE(connection.isConnected());
     FakeScreenshotPortal portal;
     ASSERT_TRUE(connection.registerObject("/org/freedesktop/portal/desktop", &portal,

@@ -1,6 +1,7 @@
 #include "CaptureBackend.h"
 #include "PortalBackend.h"
 #include "ToolRequest.h"
+#include "WaylandDisplay.h"
 #include "X11Backend.h"
 #include "X11Desktop.h"
 #include "io/PrivateFile.h"
@@ -44,8 +45,8 @@ int main(int argc, char** argv)
         return failed;
     // A Wayland session's screen can only be had through the desktop's screenshot portal: the
     // X11 way would see nothing but the X clients there.
-    const bool isWayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (!isWayland && !X11Desktop::isReachable())
+    const bool isWayland = WaylandDisplay::isNamed();
+    if (isWayland ? !WaylandDisplay::isReachable() : !X11Desktop::isReachable())
         return failed;
     qputenv("QT_QPA_PLATFORM", isWayland ? "wayland" : "xcb");
     QGuiApplication app(argc, argv);

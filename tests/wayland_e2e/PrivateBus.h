@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QString>
+
+// A session bus of the test's own, for portals that stand in where the real one cannot be
+// made to behave as a test needs; ended with the object.
+class PrivateBus {
+public:
+    PrivateBus();
+    ~PrivateBus();
+    QString address() const { return QString::fromLocal8Bit(m_address); }
+    // The test's own connection to it.
+    QDBusConnection connection() const;
+
+private:
+    QProcess m_daemon;
+    QByteArray m_address;
+};
