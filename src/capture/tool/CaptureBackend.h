@@ -4,7 +4,7 @@
 #include <functional>
 
 enum class CaptureMode {
-    interactive, // the user drags an area or clicks a window
+    interactive, // the user drags an area or clicks a window (on Wayland: the whole screen)
     mainDisplay, // the primary screen, at once
 };
 
@@ -15,8 +15,8 @@ struct CaptureResult {
     QImage image;
 };
 
-// One way of reading the screen. An X11 session is read directly; a Wayland session will ask
-// the desktop's screenshot portal, which brings its own selection interface.
+// One way of reading the screen, chosen at run time: an X11 session is read directly, a
+// Wayland session's picture is asked of the desktop's screenshot portal.
 class CaptureBackend {
 public:
     virtual ~CaptureBackend() = default;
