@@ -19,14 +19,14 @@ SingleInstance::Role SingleInstance::claim(const QStringList& arguments)
     bus.unregisterObject(objectPath);
 
     QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, serviceName,
-                                                       QStringLiteral("HandleArguments"));
+                                                       QStringLiteral("receiveArguments"));
     call << arguments;
     // A running program that does not answer in time is as good as none: this one runs alone.
     const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
     return reply.type() == QDBusMessage::ReplyMessage ? Role::handedOver : Role::alone;
 }
 
-void SingleInstance::HandleArguments(const QStringList& arguments)
+void SingleInstance::receiveArguments(const QStringList& arguments)
 {
     emit argumentsArrived(arguments);
 }

@@ -21,7 +21,7 @@ public:
 
 public slots:
     // Called over the bus by a later program.
-    Q_SCRIPTABLE void HandleArguments(const QStringList& arguments);
+    Q_SCRIPTABLE void receiveArguments(const QStringList& arguments);
 
 signals:
     void argumentsArrived(const QStringList& arguments);

@@ -69,13 +69,15 @@ TEST_F(PortalFaults, OnlyAPictureIsACaptureAndThePortalsFileIsRemoved)
         const char* name;
         bool portalPresent;
         Answer answer;
+        const char* format; // of the portal's file
         int exitStatus;
     } cases[] = {
-        {"no portal on the bus", false, Answer::never, 2},
-        {"never answers", true, Answer::never, 2},
-        {"refused", true, Answer::refused, 2},
-        {"cancelled by the user", true, Answer::cancelled, 1},
-        {"picture before the reply", true, Answer::pictureBeforeReply, 0},
+        {"no portal on the bus", false, Answer::never, "PNG", 2},
+        {"never answers", true, Answer::never, "PNG", 2},
+        {"refused", true, Answer::refused, "PNG", 2},
+        {"cancelled by the user", true, Answer::cancelled, "PNG", 1},
+        {"PNG before the reply", true, Answer::pictureBeforeReply, "PNG", 0},
+        {"BMP before the reply", true, Answer::pictureBeforeReply, "BMP", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,7 +86,7 @@ TEST_F(PortalFaults, OnlyAPictureIsACaptureAndThePortalsFileIsRemoved)
             ASSERT_TRUE(connection.registerService("org.freedesktop.portal.Desktop"));
         else
             connection.unregisterService("org.freedesktop.portal.Desktop");
-        ASSERT_TRUE(picture.save(portal.picturePath));
+        ASSERT_TRUE(picture.save(portal.picturePath, c.format));
         const QString output = folder.filePath("shot.png");
         QFile::remove(output);
 
@@ -100,7 +102,10 @@ TEST_F(PortalFaults, OnlyAPictureIsACaptureAndThePortalsFileIsRemoved)
         EXPECT_EQ(tool.exitCode(), c.exitStatus);
         EXPECT_EQ(QFileInfo::exists(output), c.exitStatus == 0);
         if (c.exitStatus == 0) {
-            EXPECT_TRUE(samePixels(QImage(output), picture));
+            const QImage shot(output);
+            EXPECT_TRUE(samePixels(shot, picture));
+            // The scale of the session's screen (1), whatever the portal's file said.
+            EXPECT_EQ(shot.dotsPerMeterX(), 2835);
             EXPECT_FALSE(QFileInfo::exists(portal.picturePath));
         }
     }

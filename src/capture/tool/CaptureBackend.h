@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <functional>
 
@@ -13,6 +14,8 @@ struct CaptureResult {
     Status status = Status::failed;
     // When captured: the pixels, with the screen's scale as their resolution.
     QImage image;
+    // Or, when the picture came as a PNG file that only needed its scale stated, that file.
+    QByteArray png;
 };
 
 // One way of reading the screen, chosen at run time: an X11 session is read directly, a

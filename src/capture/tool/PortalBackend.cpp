@@ -1,11 +1,11 @@
 #include "PortalBackend.h"
 
+#include "PngResolution.h"
 #include "ScreenScale.h"
 #include "capture/PortalRequest.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QScreen>
 #include <QUrl>
 
@@ -13,22 +13,39 @@ namespace {
 
 constexpr int defaultTimeoutMs = 60000;
 
-// The portal's picture, with its file removed once read: it is ours to clean up, and some
-// backends write every shot to the same fixed file.
-QImage takeFile(const QUrl& uri)
+CaptureResult failure()
+{
+    return {CaptureResult::Status::failed, {}, {}};
+}
+
+// The portal's file, removed once read: it is ours to clean up, and some backends write
+// every shot to the same fixed file.
+QByteArray takeFile(const QUrl& uri)
 {
     if (!uri.isLocalFile())
         return {};
-    const QString path = uri.toLocalFile();
-    QImageReader reader(path);
-    QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
-    QFile::remove(path);
-    return image;
+    QFile file(uri.toLocalFile());
+    const QByteArray contents = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.remove();
+    return contents;
 }
 
-CaptureResult failure()
+QImage decoded(const QByteArray& contents)
 {
-    return {CaptureResult::Status::failed, {}};
+    return QImage::fromData(contents).convertToFormat(QImage::Format_RGB32);
+}
+
+// The whole screen as the portal gave it: a PNG only gets its scale stated, which is much
+// quicker at 5K than decoding and encoding it again.
+CaptureResult wholeScreen(const QByteArray& contents)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (const auto png = PngResolution::withResolution(contents, ScreenScale::dotsPerMetre(screen)))
+        return {CaptureResult::Status::captured, {}, *png};
+    const QImage image = decoded(contents);
+    if (image.isNull())
+        return failure();
+    return {CaptureResult::Status::captured, ScreenScale::applied(image, screen), {}};
 }
 
 }
@@ -50,15 +67,18 @@ void PortalBackend::capture(CaptureMode mode, std::function<void(CaptureResult)>
             finish({CaptureResult::Status::cancelled, {}});
             return;
         }
-        const QImage screen = response.status == PortalRequest::Response::Status::success
+        const QByteArray contents = response.status == PortalRequest::Response::Status::success
             ? takeFile(QUrl(response.results.value(QStringLiteral("uri")).toString()))
-            : QImage();
-        if (screen.isNull())
+            : QByteArray();
+        if (contents.isEmpty()) {
             finish(failure());
-        else if (mode == CaptureMode::interactive)
+        } else if (mode == CaptureMode::mainDisplay) {
+            finish(wholeScreen(contents));
+        } else if (const QImage screen = decoded(contents); !screen.isNull()) {
             select(screen);
-        else
-            finish({CaptureResult::Status::captured, ScreenScale::applied(screen, QGuiApplication::primaryScreen())});
+        } else {
+            finish(failure());
+        }
     });
 }
 

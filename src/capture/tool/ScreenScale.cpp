@@ -5,12 +5,16 @@
 
 namespace ScreenScale {
 
-QImage applied(QImage image, const QScreen* screen)
+int dotsPerMetre(const QScreen* screen)
 {
     const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-    const int dotsPerMetre = int(std::lround(72.0 * ratio / 0.0254));
-    image.setDotsPerMeterX(dotsPerMetre);
-    image.setDotsPerMeterY(dotsPerMetre);
+    return int(std::lround(72.0 * ratio / 0.0254));
+}
+
+QImage applied(QImage image, const QScreen* screen)
+{
+    image.setDotsPerMeterX(dotsPerMetre(screen));
+    image.setDotsPerMeterY(dotsPerMetre(screen));
     return image;
 }
 

@@ -30,7 +30,7 @@ ExitStatus save(const CaptureResult& result, const QString& path)
         return cancelled;
     if (result.status != CaptureResult::Status::captured)
         return failed;
-    const QByteArray png = PngWriter::encode(result.image);
+    const QByteArray png = result.png.isEmpty() ? PngWriter::encode(result.image) : result.png;
     if (png.isEmpty() || PrivateFile::createNew(path, png))
         return failed;
     return written;
