@@ -19,7 +19,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
 #include <QMenuBar>
@@ -81,7 +80,7 @@ AppDelegate* AppDelegate::shared()
     return sharedDelegate;
 }
 
-void AppDelegate::applicationDidFinishLaunching(const QStringList& args)
+void AppDelegate::applicationDidFinishLaunching(const CommandLine::Arguments& args)
 {
     sharedDelegate = this;
     SettingsWindowController::shared().setHotKeyFailures([this] { return m_hotKeyFailures; });
@@ -90,12 +89,8 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& args)
     const QIcon mark = Logo::trayImage();
     QApplication::setWindowIcon(mark);
     m_statusItem = std::make_unique<QSystemTrayIcon>();
-#ifdef Q_OS_MACOS
-    m_statusItem->setIcon(Logo::menuBarImage());
-#else
     // X11 trays show a mask icon as it is, black on a dark panel: they get the coloured mark.
     m_statusItem->setIcon(mark);
-#endif
     rebuildMenu();
     // A click opens the menu too, as on every panel where the icon has no other use.
     connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -128,15 +123,15 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& args)
     handleArguments(args);
 }
 
-void AppDelegate::handleArguments(const QStringList& args)
+void AppDelegate::handleArguments(const CommandLine::Arguments& args)
 {
-    if (const auto file = CommandLine::flagValue(args, CommandLine::openFlag))
-        EditorController::open(QUrl::fromLocalFile(QFileInfo(*file).absoluteFilePath()), false);
-    if (args.contains(CommandLine::settingsFlag))
+    if (args.openPath)
+        EditorController::open(QUrl::fromLocalFile(*args.openPath), false);
+    if (args.showSettings)
         openSettings();
-    if (args.contains(CommandLine::captureAreaFlag))
+    if (args.captureArea)
         captureArea();
-    else if (args.contains(CommandLine::captureFullFlag))
+    else if (args.captureFull)
         captureFullScreen();
 }
 

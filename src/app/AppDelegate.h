@@ -1,7 +1,8 @@
 #pragma once
 
-#include "settings/HotKeyWay.h"
+#include "app/CommandLine.h"
 #include "capture/Capture.h"
+#include "settings/HotKeyWay.h"
 #include "settings/Shortcut.h"
 
 #include <QList>
@@ -32,7 +33,7 @@ public:
 
     // Builds the menus and the tray icon, registers the hot keys, follows the settings and
     // honours "--open PATH" and "--settings" in `args`. Runs once, inside the event loop.
-    void applicationDidFinishLaunching(const QStringList& args);
+    void applicationDidFinishLaunching(const CommandLine::Arguments& args);
 
     // The shortcuts whose last registration failed, area before full screen.
     const QList<Shortcut>& hotKeyFailures() const { return m_hotKeyFailures; }
@@ -43,7 +44,7 @@ public:
 public slots:
     // "--open PATH", "--settings", "--capture-area" and "--capture-full", in that order; from
     // the launch and from later starts that handed their arguments over.
-    void handleArguments(const QStringList& args);
+    void handleArguments(const CommandLine::Arguments& args);
     void captureArea();
     void captureFullScreen();
     void openImage();

@@ -4,6 +4,8 @@
 
 namespace CommandLine {
 
+namespace {
+
 std::optional<QString> flagValue(const QStringList& args, const QString& flag)
 {
     const qsizetype at = args.indexOf(flag);
@@ -12,18 +14,36 @@ std::optional<QString> flagValue(const QStringList& args, const QString& flag)
     return args.at(at + 1);
 }
 
-bool hasDisplay()
-{
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-QStringList forHandOver(const QStringList& args)
+Arguments parse(const QStringList& args)
 {
-    QStringList absolute = args;
-    const qsizetype at = absolute.indexOf(openFlag);
-    if (at >= 0 && at + 1 < absolute.size())
-        absolute[at + 1] = QFileInfo(absolute.at(at + 1)).absoluteFilePath();
-    return absolute;
+    Arguments parsed;
+    parsed.showHelp = args.contains(QStringLiteral("--help"));
+    parsed.showVersion = args.contains(QStringLiteral("--version"));
+    parsed.renderTestOutput = flagValue(args, QStringLiteral("--render-test"));
+    parsed.iconsetFolder = flagValue(args, QStringLiteral("--make-iconset"));
+    parsed.settingsSnapshots = flagValue(args, QStringLiteral("--snapshot-settings"));
+    if (const auto open = flagValue(args, QStringLiteral("--open")))
+        parsed.openPath = QFileInfo(*open).absoluteFilePath();
+    parsed.showSettings = args.contains(QStringLiteral("--settings"));
+    parsed.captureArea = args.contains(QStringLiteral("--capture-area"));
+    parsed.captureFull = args.contains(QStringLiteral("--capture-full"));
+    return parsed;
+}
+
+QStringList trayRequests(const Arguments& args)
+{
+    QStringList requests;
+    if (args.openPath)
+        requests << QStringLiteral("--open") << *args.openPath;
+    if (args.showSettings)
+        requests << QStringLiteral("--settings");
+    if (args.captureArea)
+        requests << QStringLiteral("--capture-area");
+    if (args.captureFull)
+        requests << QStringLiteral("--capture-full");
+    return requests;
 }
 
 QString usage()
@@ -44,6 +64,11 @@ QString usage()
         "\n"
         "A program already running takes over --open, --settings and the captures, so desktop\n"
         "key bindings can run \"tavelin --capture-area\" and \"tavelin --capture-full\".\n");
+}
+
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 }

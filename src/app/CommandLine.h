@@ -4,34 +4,38 @@
 #include <QStringList>
 #include <optional>
 
+// Every flag of the command line, read in one place. Flags are matched as whole arguments,
+// exactly; a flag that takes a value takes the next argument, whatever it looks like, and counts
+// as absent when it is the last one.
 namespace CommandLine {
 
-// The batch-mode flags, in the order the entry checks them.
-inline const QString renderTestFlag = QStringLiteral("--render-test");
-inline const QString makeIconsetFlag = QStringLiteral("--make-iconset");
-inline const QString snapshotSettingsFlag = QStringLiteral("--snapshot-settings");
+struct Arguments {
+    // Answered at once, before anything else starts.
+    bool showHelp = false;    // "--help"
+    bool showVersion = false; // "--version"
+    // Batch modes, checked in this order: each draws or writes, then the process exits.
+    std::optional<QString> renderTestOutput;   // "--render-test FILE.png"
+    std::optional<QString> iconsetFolder;      // "--make-iconset DIR"
+    std::optional<QString> settingsSnapshots;  // "--snapshot-settings DIR"
+    // What the tray program does once it has started.
+    std::optional<QString> openPath;           // "--open FILE", made absolute against the working folder
+    bool showSettings = false;                 // "--settings"
+    bool captureArea = false;                  // "--capture-area"
+    bool captureFull = false;                  // "--capture-full"
+};
 
-// What the running program is asked to do; a later start hands them to the first one.
-inline const QString openFlag = QStringLiteral("--open");
-inline const QString settingsFlag = QStringLiteral("--settings");
-inline const QString captureAreaFlag = QStringLiteral("--capture-area");
-inline const QString captureFullFlag = QStringLiteral("--capture-full");
+// `args` as the process received them, the program's path first.
+Arguments parse(const QStringList& args);
 
-inline const QString helpFlag = QStringLiteral("--help");
-inline const QString versionFlag = QStringLiteral("--version");
-
-// The argument after the first occurrence of `flag`, taken whatever it looks like; none when
-// the flag is absent or is the last argument.
-std::optional<QString> flagValue(const QStringList& args, const QString& flag);
-
-// Whether Qt has a display to talk to; without one the batch modes use the offscreen platform.
-bool hasDisplay();
-
-// `args` as another process can act on them: the file after "--open" made absolute, since the
-// receiver runs in a folder of its own.
-QStringList forHandOver(const QStringList& args);
+// What the tray program is asked to do, as a command line that `parse` reads back the same in
+// another process (the path after "--open" is already absolute): a later start hands it to
+// the running program.
+QStringList trayRequests(const Arguments& args);
 
 // The text "--help" prints.
 QString usage();
+
+// Whether Qt has a display to talk to; without one the batch modes use the offscreen platform.
+bool hasDisplay();
 
 }

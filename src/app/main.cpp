@@ -28,25 +28,25 @@ int main(int argc, char** argv)
     // The program logs nothing: Qt's notes (a platform that cannot raise a window without a
     // display, a missing runtime folder) are not for the user.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    const QStringList args = processArguments(argc, argv);
-    if (args.contains(CommandLine::helpFlag)) {
+    const CommandLine::Arguments args = CommandLine::parse(processArguments(argc, argv));
+    if (args.showHelp) {
         std::fputs(CommandLine::usage().toLocal8Bit().constData(), stdout);
         return 0;
     }
-    if (args.contains(CommandLine::versionFlag)) {
+    if (args.showVersion) {
         std::fputs("tavelin " TAVELIN_VERSION "\n", stdout);
         return 0;
     }
 
     // The self-test and the icon-set writer only draw into images: fonts need a Gui
     // application, but never a window or a display.
-    if (const auto output = CommandLine::flagValue(args, CommandLine::renderTestFlag)) {
+    if (const auto& output = args.renderTestOutput) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication drawingOnly(argc, argv);
         SelfTest::run(*output);
         return 0;
     }
-    if (const auto folder = CommandLine::flagValue(args, CommandLine::makeIconsetFlag)) {
+    if (const auto& folder = args.iconsetFolder) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication drawingOnly(argc, argv);
         Logo::writeIconset(*folder);
@@ -58,16 +58,17 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
 
-    if (const auto folder = CommandLine::flagValue(args, CommandLine::snapshotSettingsFlag)) {
+    if (const auto& folder = args.settingsSnapshots) {
         SettingsWindowController::shared().snapshots(*folder);
         return 0;
     }
 
     SingleInstance instance;
-    if (instance.claim(CommandLine::forHandOver(args.mid(1))) == SingleInstance::Role::handedOver)
+    if (instance.claim(CommandLine::trayRequests(args)) == SingleInstance::Role::handedOver)
         return 0;
     AppDelegate delegate;
-    QObject::connect(&instance, &SingleInstance::argumentsArrived, &delegate, &AppDelegate::handleArguments);
+    QObject::connect(&instance, &SingleInstance::argumentsArrived, &delegate,
+                     [&delegate](const QStringList& requests) { delegate.handleArguments(CommandLine::parse(requests)); });
     // Launching finishes inside the event loop, as every later action does.
     QMetaObject::invokeMethod(&delegate, [&delegate, &args] { delegate.applicationDidFinishLaunching(args); },
                               Qt::QueuedConnection);

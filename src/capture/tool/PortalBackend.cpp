@@ -1,8 +1,8 @@
 #include "PortalBackend.h"
 
 #include "PngResolution.h"
-#include "ScreenScale.h"
 #include "capture/PortalRequest.h"
+#include "io/Resolution.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -12,6 +12,18 @@
 namespace {
 
 constexpr int defaultTimeoutMs = 60000;
+
+qreal screenUnit(const QScreen* screen)
+{
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+// The picture with the resolution of `screen`'s scale.
+QImage atScreenScale(QImage image, const QScreen* screen)
+{
+    Resolution::setUnit(image, screenUnit(screen));
+    return image;
+}
 
 CaptureResult failure()
 {
@@ -40,12 +52,12 @@ QImage decoded(const QByteArray& contents)
 CaptureResult wholeScreen(const QByteArray& contents)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (const auto png = PngResolution::withResolution(contents, ScreenScale::dotsPerMetre(screen)))
+    if (const auto png = PngResolution::withResolution(contents, Resolution::dotsPerMetre(screenUnit(screen))))
         return {CaptureResult::Status::captured, {}, *png};
     const QImage image = decoded(contents);
     if (image.isNull())
         return failure();
-    return {CaptureResult::Status::captured, ScreenScale::applied(image, screen), {}};
+    return {CaptureResult::Status::captured, atScreenScale(image, screen), {}};
 }
 
 }
@@ -64,7 +76,7 @@ void PortalBackend::capture(CaptureMode mode, std::function<void(CaptureResult)>
     PortalRequest::start(QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"),
                          {QString()}, options, timeoutMs(), [this, mode](const PortalRequest::Response& response) {
         if (response.status == PortalRequest::Response::Status::cancelled) {
-            finish({CaptureResult::Status::cancelled, {}});
+            finish({CaptureResult::Status::cancelled, {}, {}});
             return;
         }
         const QByteArray contents = response.status == PortalRequest::Response::Status::success
@@ -89,10 +101,10 @@ void PortalBackend::select(const QImage& screen)
     // whole screen.
     m_overlay = std::make_unique<SelectionOverlay>(primary, screen, screen.rect(), QList<QRect> {screen.rect()});
     QObject::connect(m_overlay.get(), &SelectionOverlay::selected, m_overlay.get(), [this, screen, primary](const QRect& rect) {
-        finish({CaptureResult::Status::captured, ScreenScale::applied(screen.copy(rect), primary)});
+        finish({CaptureResult::Status::captured, atScreenScale(screen.copy(rect), primary), {}});
     });
     QObject::connect(m_overlay.get(), &SelectionOverlay::cancelled, m_overlay.get(),
-                     [this] { finish({CaptureResult::Status::cancelled, {}}); });
+                     [this] { finish({CaptureResult::Status::cancelled, {}, {}}); });
     m_overlay->showFullScreen();
     m_overlay->requestActivate();
 }

@@ -1,7 +1,8 @@
 #include "X11Backend.h"
 
-#include "ScreenScale.h"
 #include "X11Desktop.h"
+
+#include "io/Resolution.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,7 +11,7 @@ namespace {
 
 CaptureResult failure()
 {
-    return {CaptureResult::Status::failed, {}};
+    return {CaptureResult::Status::failed, {}, {}};
 }
 
 }
@@ -35,12 +36,13 @@ void X11Backend::capture(CaptureMode mode, std::function<void(CaptureResult)> do
     }
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QRect area = X11Desktop::screenArea(primary) & X11Desktop::rootRect(m_connection);
-    const QImage image = X11Desktop::grab(m_connection, area);
-    if (image.isNull()) {
+    CaptureResult result {CaptureResult::Status::captured, X11Desktop::grab(m_connection, area), {}};
+    if (result.image.isNull()) {
         done(failure());
         return;
     }
-    done({CaptureResult::Status::captured, ScreenScale::applied(image, primary)});
+    Resolution::setUnit(result.image, primary->devicePixelRatio());
+    done(std::move(result));
 }
 
 void X11Backend::select(std::function<void(CaptureResult)> done)
@@ -61,7 +63,7 @@ void X11Backend::select(std::function<void(CaptureResult)> done)
         QObject::connect(overlay.get(), &SelectionOverlay::selected, overlay.get(),
                          [this, screen](const QRect& rect) { finish(cut(rect, screen)); });
         QObject::connect(overlay.get(), &SelectionOverlay::cancelled, overlay.get(),
-                         [this] { finish({CaptureResult::Status::cancelled, {}}); });
+                         [this] { finish({CaptureResult::Status::cancelled, {}, {}}); });
         m_overlays.push_back(std::move(overlay));
     }
     if (m_overlays.empty()) {
@@ -84,7 +86,9 @@ void X11Backend::grabKeyboard()
 
 CaptureResult X11Backend::cut(const QRect& rect, const QScreen* screen) const
 {
-    return {CaptureResult::Status::captured, ScreenScale::applied(m_desktop.copy(rect), screen)};
+    CaptureResult result {CaptureResult::Status::captured, m_desktop.copy(rect), {}};
+    Resolution::setUnit(result.image, screen->devicePixelRatio());
+    return result;
 }
 
 void X11Backend::finish(CaptureResult result)
