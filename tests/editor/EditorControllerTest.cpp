@@ -432,7 +432,7 @@ TEST_F(LinkTest, RefusedKeyIsExplainedAndTheButtonIsReadyAgain)
 
 TEST_F(LinkTest, BrokenServerLeavesTheLinkButtonReadyWithAReadableError)
 {
-    for (const QByteArray answer : {QByteArray(), QByteArray("\x16\x03 no HTTP here\r\n\r\n")}) {
+    for (const QByteArray& answer : {QByteArray(), QByteArray("\x16\x03 no HTTP here\r\n\r\n")}) {
         RawPeer peer(answer);
         Settings::setShareServer(peer.address());
         Settings::setShareToken("key");
