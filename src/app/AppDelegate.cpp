@@ -2,11 +2,11 @@
 
 #include "app/HotKey.h"
 #include "app/Logo.h"
+#include "app/MenuKeys.h"
 #include "capture/Capture.h"
 #include "settings/Storage.h"
 #include "editor/EditorController.h"
-#include "settings/KeyCodes.h"
-#include "settings/KeyNames.h"
+#include "settings/KeyTable.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
 #include "settingswindow/SettingsWindow.h"
@@ -33,15 +33,6 @@ QPointer<AppDelegate> sharedDelegate;
 
 constexpr quint32 areaHotKeyId = 1;
 constexpr quint32 fullHotKeyId = 2;
-
-// The key equivalent a shortcut shows in the menu; none for a key without a name.
-QKeySequence menuKeySequence(const Shortcut& shortcut)
-{
-    const std::optional<Qt::Key> key = KeyCodes::qtKey(shortcut.keyCode);
-    if (KeyNames::menuEquivalent(shortcut.keyCode).isEmpty() || !key)
-        return {};
-    return QKeySequence(QKeyCombination(KeyCodes::qtModifiers(shortcut.modifiers), *key));
-}
 
 // An edit command without a target goes to the focused widget, or to the nearest of its
 // parents that knows the command.
@@ -152,19 +143,21 @@ void AppDelegate::rebuildMenu()
     m_statusItem->setToolTip(L(S::appTooltip));
 
     auto menu = std::make_unique<QMenu>();
-    const auto addItem = [&](S title, void (AppDelegate::*slot)(), const QKeySequence& keys) {
+    auto* keys = new MenuKeys(menu.get());
+    const auto addItem = [&](S title, void (AppDelegate::*slot)(), std::optional<Shortcut> shortcut) {
         QAction* action = menu->addAction(L(title));
-        action->setShortcut(keys);
         connect(action, &QAction::triggered, this, slot);
+        if (shortcut)
+            keys->add(action, *shortcut);
     };
-    addItem(S::menuArea, &AppDelegate::captureArea, menuKeySequence(Settings::areaShortcut()));
-    addItem(S::menuFull, &AppDelegate::captureFullScreen, menuKeySequence(Settings::fullShortcut()));
-    addItem(S::menuOpen, &AppDelegate::openImage, {});
+    addItem(S::menuArea, &AppDelegate::captureArea, Settings::areaShortcut());
+    addItem(S::menuFull, &AppDelegate::captureFullScreen, Settings::fullShortcut());
+    addItem(S::menuOpen, &AppDelegate::openImage, std::nullopt);
     menu->addSeparator();
-    addItem(S::menuFolder, &AppDelegate::openFolder, {});
-    addItem(S::menuSettings, &AppDelegate::openSettings, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    addItem(S::menuFolder, &AppDelegate::openFolder, std::nullopt);
+    addItem(S::menuSettings, &AppDelegate::openSettings, Shortcut{KeyTable::keyCodeNamed(","), HotKeyModifier::command});
     menu->addSeparator();
-    addItem(S::menuQuit, &AppDelegate::quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    addItem(S::menuQuit, &AppDelegate::quit, Shortcut{KeyTable::keyCodeNamed("Q"), HotKeyModifier::command});
 
     m_statusItem->setContextMenu(menu.get());
     m_statusMenu = std::move(menu);

@@ -1,6 +1,7 @@
 #include "editor/EditorToolbar.h"
 
 #include "annotate/Tool.h"
+#include "editor/EditorKeys.h"
 #include "ui/Symbols.h"
 #include "ui/SegmentedControl.h"
 #include "settings/Localization.h"
@@ -44,10 +45,10 @@ EditorToolbar::EditorToolbar(const QList<QColor>& colors, QWidget* parent)
     , m_toolControl(new SegmentedControl)
     , m_colorControl(new SegmentedControl)
     , m_autoButton(button<QPushButton>(L(S::autoBlur), QStringLiteral("wand.and.stars"), L(S::autoBlurTip)))
-    , m_undoButton(button<QToolButton>(QString(), QStringLiteral("arrow.uturn.backward"), L(S::undoTip)))
-    , m_linkButton(button<QPushButton>(L(S::link), QStringLiteral("link"), L(S::linkTip)))
-    , m_copyButton(button<QPushButton>(L(S::copy), QString(), L(S::copyTip)))
-    , m_saveButton(button<QPushButton>(L(S::save), QString(), L(S::saveTip)))
+    , m_undoButton(button<QToolButton>(QString(), QStringLiteral("arrow.uturn.backward"), L(S::undoTip, EditorKeys::undo.display())))
+    , m_linkButton(button<QPushButton>(L(S::link), QStringLiteral("link"), L(S::linkTip, EditorKeys::link.display())))
+    , m_copyButton(button<QPushButton>(L(S::copy), QString(), L(S::copyTip, EditorKeys::copy.display())))
+    , m_saveButton(button<QPushButton>(L(S::save), QString(), L(S::saveTip, EditorKeys::save.display())))
 {
     for (const Tool tool : allTools())
         m_toolControl->addSegment(Symbols::icon(symbol(tool)), title(tool),
@@ -56,7 +57,7 @@ EditorToolbar::EditorToolbar(const QList<QColor>& colors, QWidget* parent)
         m_colorControl->addSegment(swatch(color), QString(), L(S::colorTip));
     m_toolControl->setSelectedIndex(0);
     m_colorControl->setSelectedIndex(0);
-    m_undoButton->setAccessibleName(L(S::undoTip));
+    m_undoButton->setAccessibleName(m_undoButton->toolTip());
     m_undoButton->setAutoRaise(true);
     tintWithAccent(*m_saveButton);
 

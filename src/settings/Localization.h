@@ -77,6 +77,6 @@ static_assert(static_cast<int>(S::wrongKey) + 1 == stringKeyCount);
 QString text(S key, Lang lang);
 // The text of `key` in the language the settings hold right now (read on every call).
 QString L(S key);
-// For the texts with a "%@" placeholder (hotkeyTaken, uploadFailed): the placeholder replaced
+// For the texts with a "%@" placeholder (hotkeyTaken, uploadFailed, the tips that name a key): the placeholder replaced
 // by `argument`, taken literally.
 QString L(S key, const QString& argument);

@@ -118,8 +118,8 @@ TEST_F(SettingsWindowTest, ShowsEverySettingInEveryLanguage)
         EXPECT_EQ(popUp->itemText(2), QStringLiteral("Русский"));
         EXPECT_EQ(popUp->currentIndex(), allLangs().indexOf(lang));
 
-        EXPECT_EQ(find<ShortcutRecorder>("areaRecorder")->text(), QStringLiteral("⇧⌘2"));
-        EXPECT_EQ(find<ShortcutRecorder>("fullRecorder")->text(), QStringLiteral("⇧⌘1"));
+        EXPECT_EQ(find<ShortcutRecorder>("areaRecorder")->text(), QStringLiteral("Ctrl+Shift+2"));
+        EXPECT_EQ(find<ShortcutRecorder>("fullRecorder")->text(), QStringLiteral("Ctrl+Shift+1"));
         EXPECT_EQ(find<QLabel>("folderLabel")->text(), QStringLiteral("~/Pictures/Tavelin"));
         EXPECT_EQ(find<QPushButton>("changeButton")->text(), text(S::change, lang));
         EXPECT_EQ(find<QPushButton>("resetButton")->text(), text(S::resetDefaults, lang));
@@ -166,7 +166,7 @@ TEST_F(SettingsWindowTest, RecordedShortcutIsStoredAndClearsTheWarning)
 
     record("areaRecorder", Qt::Key_K, KEY_K, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(Settings::areaShortcut(), (Shortcut{40, cmd | opt}));
-    EXPECT_EQ(find<ShortcutRecorder>("areaRecorder")->text(), QStringLiteral("⌥⌘K"));
+    EXPECT_EQ(find<ShortcutRecorder>("areaRecorder")->text(), QStringLiteral("Ctrl+Alt+K"));
     EXPECT_FALSE(warning()->isVisible());
     EXPECT_EQ(window()->size(), plain);
     EXPECT_EQ(changes, 1);
@@ -247,8 +247,8 @@ TEST_F(SettingsWindowTest, ResetRestoresShortcutsAndFolderOnly)
     EXPECT_EQ(Settings::saveFolder(), Settings::defaultFolder());
     EXPECT_EQ(Settings::language(), Lang::ru);
     EXPECT_EQ(Settings::shareServer(), QStringLiteral("https://kept.example.com"));
-    EXPECT_EQ(find<ShortcutRecorder>("areaRecorder")->text(), QStringLiteral("⇧⌘2"));
-    EXPECT_EQ(find<ShortcutRecorder>("fullRecorder")->text(), QStringLiteral("⇧⌘1"));
+    EXPECT_EQ(find<ShortcutRecorder>("areaRecorder")->text(), QStringLiteral("Ctrl+Shift+2"));
+    EXPECT_EQ(find<ShortcutRecorder>("fullRecorder")->text(), QStringLiteral("Ctrl+Shift+1"));
     EXPECT_EQ(find<QLabel>("folderLabel")->text(), QStringLiteral("~/Pictures/Tavelin"));
     EXPECT_FALSE(warning()->isVisible());
 }
