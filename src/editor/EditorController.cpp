@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -157,8 +158,10 @@ void EditorController::save()
     if (!image)
         return;
     const QByteArray png = PngWriter::encode(*image);
-    if (const std::optional<QString> error = PngWriter::writeEncoded(png, Storage::newFileURL().toLocalFile())) {
-        showSheet(*error);
+    const std::variant<QUrl, QString> saved = Storage::saveNew(png);
+    if (const QString* reason = std::get_if<QString>(&saved)) {
+        // What happened and where in the user's language; the system's own words after it.
+        showSheet(L(S::saveFailed, QDir::toNativeSeparators(Storage::folder().toLocalFile())), *reason);
         return;
     }
     Clipboard::put(*image, png);

@@ -103,6 +103,17 @@ constexpr std::array<Texts, stringKeyCount> table{{
      "пробілів).",
      "сервер не принял ключ доступа. Проверьте ключ в настройках (без «TAVELIN_TOKEN=» и "
      "пробелов)."},
+    {"The screenshot wasn’t saved to %@.", "Знімок не збережено в %@.", "Снимок не сохранён в %@."},
+    {"the link server address must start with https:// or http://",
+     "адреса сервера посилань має починатися з https:// або http://",
+     "адрес сервера ссылок должен начинаться с https:// или http://"},
+    {"the server’s answer is too large", "відповідь сервера завелика", "ответ сервера слишком большой"},
+    {"No system tray was found, so Tavelin shows its settings instead. Capture with the shortcuts; "
+     "quit with the button in the settings window.",
+     "Системний трей не знайдено, тому Tavelin показує налаштування. Робіть знімки комбінаціями "
+     "клавіш; вийти можна кнопкою у вікні налаштувань.",
+     "Системный трей не найден, поэтому Tavelin показывает настройки. Делайте снимки сочетаниями "
+     "клавиш; выйти можно кнопкой в окне настроек."},
 }};
 
 const QString placeholder = QStringLiteral("%@");

@@ -69,9 +69,13 @@ enum class S {
     shareNotConfigured,
     uploadFailed,
     wrongKey,
+    saveFailed,
+    badServerAddress,
+    answerTooLarge,
+    noTray,
 };
-inline constexpr int stringKeyCount = 51;
-static_assert(static_cast<int>(S::wrongKey) + 1 == stringKeyCount);
+inline constexpr int stringKeyCount = 55;
+static_assert(static_cast<int>(S::noTray) + 1 == stringKeyCount);
 
 // The text of `key` in `lang`.
 QString text(S key, Lang lang);

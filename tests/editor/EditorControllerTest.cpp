@@ -192,8 +192,10 @@ TEST_F(EditorTest, ToolbarHoldsItsControlsInOrder)
         QWidget* widget = row->itemAt(i)->widget();
         order.append(!widget ? "space" : widget->toolTip().isEmpty() ? widget->metaObject()->className() : widget->toolTip());
     }
-    EXPECT_EQ(order, QStringList({"SegmentedControl", "SegmentedControl", "space", L(S::autoBlurTip), L(S::undoTip),
-                                  L(S::linkTip), L(S::copyTip), L(S::saveTip)}));
+    // Keys named as a Linux keyboard names them.
+    EXPECT_EQ(order, QStringList({"SegmentedControl", "SegmentedControl", "space", L(S::autoBlurTip),
+                                  L(S::undoTip, "Ctrl+Z"), L(S::linkTip, "Ctrl+L"), L(S::copyTip, "Ctrl+C"),
+                                  L(S::saveTip, "Ctrl+S")}));
 
     QStringList tools;
     for (QToolButton* segment : toolbar.toolControl()->findChildren<QToolButton*>())
@@ -326,6 +328,18 @@ TEST_F(EditorTest, SaveWritesThePngCopiesItAndCloses)
     EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("image/png"));
 }
 
+// Two saves in one second: the second goes beside the first, which stays as it was.
+TEST_F(EditorTest, SecondSaveInTheSameSecondKeepsTheFirst)
+{
+    for (int i = 0; i < 2; ++i) {
+        EditorController* editor = &openEditor();
+        drawArrow(editor->canvas());
+        press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(isOpen(editor));
+    }
+    EXPECT_EQ(QDir(folder.filePath("shots")).entryList({"*.png"}).size(), 2);
+}
+
 TEST_F(EditorTest, SaveIntoAFolderThatCannotBeWrittenKeepsEverything)
 {
     // A file where the folder should be: no write can succeed there, whoever runs the test.
@@ -339,7 +353,9 @@ TEST_F(EditorTest, SaveIntoAFolderThatCannotBeWrittenKeepsEverything)
     editor->save();
     EXPECT_TRUE(isOpen(editor));
     ASSERT_EQ(sheets(*editor).size(), 1);
-    EXPECT_FALSE(sheets(*editor).front()->text().isEmpty());
+    // Says in the user's language that nothing was saved, and where; then the system's reason.
+    EXPECT_EQ(sheets(*editor).front()->text(), L(S::saveFailed, blocked));
+    EXPECT_FALSE(sheets(*editor).front()->informativeText().isEmpty());
     EXPECT_EQ(sheets(*editor).front()->windowModality(), Qt::WindowModal);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 }
