@@ -66,8 +66,10 @@ AppDelegate::AppDelegate() = default;
 
 AppDelegate::~AppDelegate()
 {
-    if (sharedDelegate == this)
+    if (sharedDelegate == this) {
         SettingsWindowController::shared().setHotKeyFailures({});
+        SettingsWindowController::shared().setQuitAction({});
+    }
 }
 
 AppDelegate* AppDelegate::shared()
@@ -101,6 +103,8 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& args)
     m_statusItem->show();
 
     registerHotKeys();
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        showWithoutTray();
 
     SettingsNotifier& notifier = Settings::notifier();
     connect(&notifier, &SettingsNotifier::settingsChanged, this, &AppDelegate::settingsChanged, Qt::DirectConnection);
@@ -111,6 +115,19 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& args)
         EditorController::open(QUrl::fromLocalFile(QFileInfo(args.at(open + 1)).absoluteFilePath()), false);
     if (args.contains(QStringLiteral("--settings")))
         openSettings();
+}
+
+// A program without a tray icon would be invisible: the settings window stands in for the
+// menu, with a way to quit, and one alert says why.
+void AppDelegate::showWithoutTray()
+{
+    SettingsWindowController::shared().setQuitAction([this] { quit(); });
+    openSettings();
+    m_noTrayAlert = std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Tavelin"), L(S::noTray),
+                                                  QMessageBox::Ok);
+    // It informs; the settings window beside it stays usable.
+    m_noTrayAlert->setWindowModality(Qt::NonModal);
+    m_noTrayAlert->show();
 }
 
 void AppDelegate::buildMainMenu()

@@ -13,6 +13,7 @@
 class HotKey;
 class QMenu;
 class QMenuBar;
+class QMessageBox;
 class QSystemTrayIcon;
 
 // The running program outside its windows: the tray icon and its menu, the two global capture
@@ -35,6 +36,8 @@ public:
     const QList<Shortcut>& hotKeyFailures() const { return m_hotKeyFailures; }
     QSystemTrayIcon* statusItem() const { return m_statusItem.get(); }
     QMenuBar* mainMenu() const { return m_mainMenu.get(); }
+    // The alert shown at launch when the desktop has no system tray; null otherwise.
+    QMessageBox* noTrayAlert() const { return m_noTrayAlert.get(); }
 
 public slots:
     void captureArea();
@@ -51,10 +54,12 @@ private:
     void rebuildMenu();
     void registerHotKeys();
     bool ensurePermission();
+    void showWithoutTray();
 
     std::unique_ptr<QMenuBar> m_mainMenu;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
     std::unique_ptr<QMenu> m_statusMenu;
     std::vector<std::unique_ptr<HotKey>> m_hotKeys;
     QList<Shortcut> m_hotKeyFailures;
+    std::unique_ptr<QMessageBox> m_noTrayAlert;
 };

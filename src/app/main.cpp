@@ -2,13 +2,20 @@
 #include "app/CommandLine.h"
 #include "app/Logo.h"
 #include "app/SelfTest.h"
+#include "settings/QtTranslations.h"
 #include "settingswindow/SettingsWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QStringList>
 
+#include <cstdio>
+
 namespace {
+
+// The program logs nothing: Qt's notes (a platform that cannot raise a window without a
+// display, a missing runtime folder) are not for the user.
+void silent(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 QStringList processArguments(int argc, char** argv)
 {
@@ -22,9 +29,7 @@ QStringList processArguments(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    // The program logs nothing: Qt's notes (a platform that cannot raise a window without a
-    // display, a missing runtime folder) are not for the user.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    qInstallMessageHandler(silent);
     const QStringList args = processArguments(argc, argv);
 
     // The self-test and the icon-set writer only draw into images: fonts need a Gui
@@ -42,15 +47,26 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    if (!CommandLine::hasDisplay())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-
+    // The settings pictures need widgets, but no more than the offscreen platform gives.
     if (const auto folder = CommandLine::flagValue(args, CommandLine::snapshotSettingsFlag)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication offscreen(argc, argv);
+        QtTranslations::follow();
         SettingsWindowController::shared().snapshots(*folder);
         return 0;
     }
+
+    if (!CommandLine::hasDisplay()) {
+        std::fputs("tavelin: no display to show the program on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
+                   stderr);
+        return 1;
+    }
+    // Qt ends the process when it cannot reach the display; its own words say why.
+    qInstallMessageHandler(CommandLine::reportPlatformFailure);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(silent);
+    app.setQuitOnLastWindowClosed(false);
+    QtTranslations::follow();
 
     AppDelegate delegate;
     // Launching finishes inside the event loop, as every later action does.

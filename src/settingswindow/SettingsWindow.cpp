@@ -2,6 +2,7 @@
 
 #include "ui/SystemColors.h"
 #include "io/PngWriter.h"
+#include "settings/KeyCodes.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
 #include "settingswindow/ShortcutRecorder.h"
@@ -115,6 +116,12 @@ SettingsWindowController::SettingsWindowController() : warning(new QLabel)
 void SettingsWindowController::setHotKeyFailures(std::function<QList<Shortcut>()> failures)
 {
     hotKeyFailures = std::move(failures);
+}
+
+void SettingsWindowController::setQuitAction(std::function<void()> quit)
+{
+    quitAction = std::move(quit);
+    rebuild();
 }
 
 void SettingsWindowController::show()
@@ -235,7 +242,21 @@ void SettingsWindowController::rebuild()
     stack->setContentsMargins(contentInset, contentInset, contentInset, contentInset);
     stack->addLayout(grid);
     stack->addWidget(warning, 0, Qt::AlignLeft);
-    stack->addWidget(resetButton, 0, Qt::AlignLeft);
+    if (quitAction) {
+        const Shortcut quitKeys{KeyTable::keyCodeNamed("Q"), HotKeyModifier::command};
+        auto* quitButton = new QPushButton(L(S::menuQuit) + QStringLiteral(" (") + quitKeys.display() + QLatin1Char(')'));
+        quitButton->setObjectName(QStringLiteral("quitButton"));
+        quitButton->setShortcut(QKeySequence(QKeyCombination(KeyCodes::qtModifiers(quitKeys.modifiers),
+                                                             *KeyCodes::qtKey(quitKeys.keyCode))));
+        connect(quitButton, &QPushButton::clicked, this, [this] { quitAction(); });
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(resetButton);
+        buttons->addStretch(1);
+        buttons->addWidget(quitButton);
+        stack->addLayout(buttons);
+    } else {
+        stack->addWidget(resetButton, 0, Qt::AlignLeft);
+    }
 
     // The old controls may be in the middle of delivering the click that asked for this
     // rebuild, so they go once control is back in the event loop.

@@ -33,6 +33,11 @@ public:
     // the running application hands it in. Without one, nothing counts as refused.
     void setHotKeyFailures(std::function<QList<Shortcut>()> failures);
 
+    // Without a system tray the window is the program's only face: the running application
+    // hands in its quit, and the window offers it as a button (Ctrl+Q) beside the reset. None
+    // removes the button.
+    void setQuitAction(std::function<void()> quit);
+
     // The window once show() or snapshots() made it; closing only hides it.
     QWidget* window() const { return settingsWindow; }
 
@@ -59,4 +64,5 @@ private:
     QPointer<QLineEdit> serverField;
     QPointer<QLineEdit> tokenField;
     std::function<QList<Shortcut>()> hotKeyFailures;
+    std::function<void()> quitAction;
 };

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -136,6 +138,8 @@ TEST_F(AppDelegateTest, StatusMenuFollowsTheLanguageAndTheShortcuts)
 TEST_F(AppDelegateTest, StatusMenuKeysWorkWhileTheMenuIsOpen)
 {
     const auto delegate = launch();
+    // This desktop has no tray, so launching showed the settings window already.
+    SettingsWindowController::shared().window()->hide();
     QMenu* menu = delegate->statusItem()->contextMenu();
     menu->popup(QPoint(100, 100));
     ASSERT_TRUE(runUntil([&] { return menu->isVisible(); }));
@@ -145,6 +149,30 @@ TEST_F(AppDelegateTest, StatusMenuKeysWorkWhileTheMenuIsOpen)
         return window && window->isVisible();
     }));
     EXPECT_FALSE(menu->isVisible());
+}
+
+// This X server has no system tray: the program says so once and shows its settings window,
+// which offers the way to quit.
+TEST_F(AppDelegateTest, WithoutATrayTheSettingsWindowStandsInAndOffersQuit)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    const auto delegate = launch();
+    ASSERT_NE(delegate->noTrayAlert(), nullptr);
+    EXPECT_TRUE(delegate->noTrayAlert()->isVisible());
+    EXPECT_EQ(delegate->noTrayAlert()->text(), text(S::noTray, Lang::uk));
+    QWidget* window = SettingsWindowController::shared().window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    auto* quit = window->findChild<QPushButton*>("quitButton");
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->text(), text(S::menuQuit, Lang::uk) + " (Ctrl+Q)");
+    EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    // Gone with the program that offered it.
+    delegate->noTrayAlert()->hide();
+    const_cast<std::unique_ptr<AppDelegate>&>(delegate).reset();
+    SettingsWindowController::shared().show();
+    EXPECT_EQ(window->findChild<QPushButton*>("quitButton"), nullptr);
 }
 
 TEST_F(AppDelegateTest, SharedIsTheLaunchedDelegateWhileItLives)
