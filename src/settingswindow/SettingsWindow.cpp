@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,6 +87,35 @@ QString nearestExistingFolder(QString path)
         path = QFileInfo(path).path();
     return path;
 }
+
+// A language is chosen from the open list only. A closed combo box would switch at once on an
+// arrow key, a typed letter or the wheel, and each switch rebuilds the window in another
+// language under the user's hands; those open the list (keys) or do nothing (wheel) instead.
+class ChoiceOnly : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QComboBox*>(watched);
+        if (!box)
+            return false;
+        if (event->type() == QEvent::Wheel)
+            return true;
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+            return false;
+        default:
+            box->showPopup();
+            return true;
+        }
+    }
+};
 
 QLineEdit* textField(const QString& text)
 {
@@ -178,6 +208,7 @@ void SettingsWindowController::rebuild()
     for (Lang lang : allLangs())
         languagePopUp->addItem(nativeName(lang));
     languagePopUp->setCurrentIndex(std::max<qsizetype>(allLangs().indexOf(Settings::language()), 0));
+    languagePopUp->installEventFilter(new ChoiceOnly(languagePopUp));
     connect(languagePopUp, &QComboBox::activated, this, &SettingsWindowController::languageChanged);
 
     const QPointer<SettingsWindowController> self(this);

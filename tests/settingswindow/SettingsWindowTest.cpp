@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
@@ -221,6 +222,27 @@ TEST_F(SettingsWindowTest, LanguageChangeSavesTypedTextAndRebuildsAfterwards)
     EXPECT_EQ(window()->windowTitle(), QStringLiteral("Tavelin Settings"));
     EXPECT_EQ(find<QPushButton>("resetButton")->text(), QStringLiteral("Reset shortcuts and folder"));
     EXPECT_EQ(find<QLineEdit>("serverField")->text(), QStringLiteral("https://typed.example.net"));
+}
+
+// Keys on the closed pop-up open its list; nothing changes until a language is chosen there.
+TEST_F(SettingsWindowTest, LanguageSwitchesOnlyOnAChoice)
+{
+    auto* popUp = find<QComboBox>("languagePopUp");
+    popUp->setFocus();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_R}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_R ? "r" : "");
+        QApplication::sendEvent(popUp, &press);
+        QApplication::processEvents();
+        EXPECT_EQ(Settings::language(), Lang::en) << key;
+        EXPECT_EQ(changes, 0) << key;
+        EXPECT_EQ(popUp->currentIndex(), allLangs().indexOf(Lang::en)) << key;
+        popUp->hidePopup();
+    }
+    QWheelEvent wheel(QPointF(5, 5), popUp->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(popUp, &wheel);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(popUp->currentIndex(), allLangs().indexOf(Lang::en));
 }
 
 TEST_F(SettingsWindowTest, ChoosingTheCurrentLanguageDoesNothing)
