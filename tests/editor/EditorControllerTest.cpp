@@ -56,6 +56,34 @@ TEST(EditorWindowSize, FollowsTheImageAndTheScreen)
     }
 }
 
+// The window with its frame stays inside the free area of small screens (1024 × 768 with a
+// panel; 1920 × 1080 at 200 %, 960 × 540 points) and is centred there, frame included; the
+// minimum size gives way when it must.
+TEST(EditorPlacement, WindowAndFrameFitTheScreenAndAreCentred)
+{
+    const QMargins frame(4, 32, 4, 4);
+    const struct {
+        QRect area;
+        QSize content;
+        QSize minimum;
+    } cases[] = {
+        {QRect(0, 24, 1024, 744), {1080, 680}, {1080, 320}},
+        {QRect(0, 0, 960, 540), {1080, 850}, {1080, 320}},
+        {QRect(1920, 0, 1512, 944), {1080, 680}, {1080, 320}}, // a second screen; room enough
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.area.width() << "x" << c.area.height());
+        const auto placed = EditorController::place(c.content, c.minimum, c.area);
+        const QRect outer = placed.geometry.marginsAdded(frame);
+        EXPECT_TRUE(c.area.contains(outer));
+        EXPECT_LE(std::abs(outer.center().x() - c.area.center().x()), 1);
+        EXPECT_LE(std::abs(outer.center().y() - c.area.center().y()), 1);
+        EXPECT_TRUE(placed.minimum.width() <= placed.geometry.width() && placed.minimum.height() <= placed.geometry.height());
+        if (c.area.width() > 1200)
+            EXPECT_EQ(placed.geometry.size(), c.content);
+    }
+}
+
 // Writes `image` as a PNG into a temporary folder and opens it in an editor.
 class EditorTest : public testing::Test {
 protected:
