@@ -264,5 +264,6 @@ void AppDelegate::openSettings()
 
 void AppDelegate::quit()
 {
-    QCoreApplication::quit();
+    // Not quit(): Qt 6 makes that a request any window may refuse (an open message box does).
+    QCoreApplication::exit(0);
 }
