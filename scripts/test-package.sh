@@ -7,10 +7,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
+# Inside the project, so that ccache finds what earlier builds compiled.
+build=$root/build-package
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
+  rm -rf "$work" "$build"
 }
 trap cleanup EXIT
 fail() { echo "test-package: $*" >&2; exit 1; }
@@ -26,12 +28,12 @@ echo "== build and package"
 export CCACHE_BASEDIR=$root
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S "$root" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTAVELIN_BENCHMARKS=OFF \
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTAVELIN_BENCHMARKS=OFF \
   "${launcher[@]}" >/dev/null
-cmake --build "$work/build" -j"$(nproc)" >/dev/null
-(cd "$work/build" && cpack >/dev/null)
-cp "$work"/build/tavelin_*.deb "$work/"
-rm -rf "$work/build"
+cmake --build "$build" -j"$(nproc)" >/dev/null
+(cd "$build" && cpack >/dev/null)
+cp "$build"/tavelin_*.deb "$work/"
+rm -rf "$build"
 deb=$(ls "$work"/tavelin_*.deb)
 echo "package: $(basename "$deb")"
 dpkg-deb -f "$deb" Depends
@@ -43,13 +45,12 @@ for file in /usr/bin/tavelin /usr/bin/tavelin-capture /usr/share/applications/or
             /usr/share/icons/hicolor/16x16/apps/tavelin.png /usr/share/icons/hicolor/1024x1024/apps/tavelin.png; do
   [ -e "$file" ] || fail "missing $file"
 done
-python3 - <<'PY' || fail "icon sizes"
-from PIL import Image
-import glob, re
-for path in glob.glob("/usr/share/icons/hicolor/*/apps/tavelin.png"):
-    size = int(re.search(r"/(\d+)x\1/", path).group(1))
-    assert Image.open(path).size == (size, size), path
-PY
+# Width and height of a PNG, from its header.
+png_size() { python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"; }
+for icon in /usr/share/icons/hicolor/*/apps/tavelin.png; do
+  size=$(basename "$(dirname "$(dirname "$icon")")")
+  [ "$(png_size "$icon")" = "$size" ] || fail "$icon is not $size"
+done
 
 echo "== run: capture and save"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
@@ -70,7 +71,6 @@ editor=$(xdotool search --onlyvisible --name '^Tavelin$' | head -1)
 xdotool windowactivate --sync "$editor" key --clearmodifiers ctrl+s
 wait_for 100 sh -c 'ls "$HOME"/Pictures/Tavelin/*.png' || fail "nothing saved"
 saved=$(ls "$HOME"/Pictures/Tavelin/*.png | head -1)
-python3 -c "from PIL import Image; import sys; assert Image.open(sys.argv[1]).size == (1280, 800)" "$saved" \
-  || fail "saved file is not the screen"
+[ "$(png_size "$saved")" = "1280x800" ] || fail "saved file is not the screen"
 echo "saved: $saved"
 echo "test-package: OK"

@@ -30,17 +30,17 @@ QStringList processArguments(int argc, char** argv)
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(silent);
-    const QStringList args = processArguments(argc, argv);
+    const CommandLine::Arguments args = CommandLine::parse(processArguments(argc, argv));
 
     // The self-test and the icon-set writer only draw into images: fonts need a Gui
     // application, but never a window or a display.
-    if (const auto output = CommandLine::flagValue(args, CommandLine::renderTestFlag)) {
+    if (const auto& output = args.renderTestOutput) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication drawingOnly(argc, argv);
         SelfTest::run(*output);
         return 0;
     }
-    if (const auto folder = CommandLine::flagValue(args, CommandLine::makeIconsetFlag)) {
+    if (const auto& folder = args.iconsetFolder) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication drawingOnly(argc, argv);
         Logo::writeIconset(*folder);
@@ -48,7 +48,7 @@ int main(int argc, char** argv)
     }
 
     // The settings pictures need widgets, but no more than the offscreen platform gives.
-    if (const auto folder = CommandLine::flagValue(args, CommandLine::snapshotSettingsFlag)) {
+    if (const auto& folder = args.settingsSnapshots) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication offscreen(argc, argv);
         QtTranslations::follow();

@@ -1,9 +1,7 @@
 #include "editor/EditorWindow.h"
 
 #include "editor/CanvasView.h"
-#include "annotate/Tool.h"
 #include "editor/EditorController.h"
-#include "editor/EditorKeys.h"
 #include "settings/KeyCodes.h"
 
 #include <QCloseEvent>
@@ -21,37 +19,12 @@ void EditorWindow::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
-    const bool commandOnly = event->modifiers() == Qt::ControlModifier;
-    if ((commandOnly && performCommand(*keyCode)) || performPlainKey(*keyCode))
+    if (const auto command = EditorCommands::forKey(*keyCode, event->modifiers())) {
+        m_editor->perform(*command);
         event->accept();
-    else
-        QWidget::keyPressEvent(event);
-}
-
-bool EditorWindow::performCommand(quint32 keyCode)
-{
-    switch (keyCode) {
-    case EditorKeys::save.keyCode: m_editor->save(); return true;
-    case EditorKeys::undo.keyCode: m_editor->canvas().undo(); return true;
-    case EditorKeys::copy.keyCode: m_editor->copyImage(); return true;
-    case EditorKeys::close.keyCode: close(); return true;
-    case EditorKeys::link.keyCode: m_editor->shareLink(); return true;
-    default: return false;
+        return;
     }
-}
-
-bool EditorWindow::performPlainKey(quint32 keyCode)
-{
-    if (const std::optional<Tool> tool = toolForKey(keyCode)) {
-        m_editor->select(*tool);
-        return true;
-    }
-    switch (keyCode) {
-    case KeyCode::deleteKey:
-    case KeyCode::forwardDelete: m_editor->canvas().undo(); return true;
-    case KeyCode::escape: close(); return true;
-    default: return false;
-    }
+    QWidget::keyPressEvent(event);
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event)

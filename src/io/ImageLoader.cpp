@@ -1,9 +1,10 @@
 #include "io/ImageLoader.h"
 
+#include "io/Resolution.h"
+
 #include <QFile>
 #include <QImageReader>
 #include <QtEndian>
-#include <cmath>
 
 namespace ImageLoader {
 namespace {
@@ -12,8 +13,6 @@ namespace {
 constexpr int allocationLimitMegabytes = 1024;
 // Far beyond any screen; a header claiming more is refused before anything is allocated.
 constexpr qint64 maxPixels = qint64(1) << 28;
-
-constexpr double metresPerInch = 0.0254;
 
 // The horizontal resolution of a PNG's pHYs chunk in dots per inch; none when the chunk is
 // missing, gives only an aspect ratio, or the file is no PNG.
@@ -34,7 +33,7 @@ std::optional<double> pngHorizontalDpi(QFile& file)
             const QByteArray data = file.read(9);
             if (length != 9 || data.size() < 9 || data[8] != 1) // 1: pixels per metre
                 return std::nullopt;
-            return qFromBigEndian<quint32>(data.constData()) * metresPerInch;
+            return Resolution::dotsPerInch(qFromBigEndian<quint32>(data.constData()));
         }
         if (!file.seek(file.pos() + qint64(length) + 4)) // data and CRC
             return std::nullopt;
@@ -67,20 +66,7 @@ std::optional<double> reportedHorizontalDpi(const QImage& image)
     static const int defaultDotsPerMeter = QImage(1, 1, QImage::Format_ARGB32).dotsPerMeterX();
     if (image.dotsPerMeterX() == defaultDotsPerMeter)
         return std::nullopt;
-    return image.dotsPerMeterX() * metresPerInch;
-}
-
-// No screen has more than a few pixels per point. A resolution claiming more is damage or a
-// scanner's print density; taken as a unit it would shrink the picture to a dot and swell every
-// line drawn on it, so it counts as no resolution.
-constexpr double maxUnit = 16;
-
-double unitForResolution(std::optional<double> dpi)
-{
-    if (!dpi || !(*dpi > 72))
-        return 1;
-    const double unit = std::round(*dpi / 72);
-    return unit > maxUnit ? 1 : std::max(1.0, unit);
+    return Resolution::dotsPerInch(image.dotsPerMeterX());
 }
 
 }
@@ -111,7 +97,7 @@ std::optional<LoadedImage> load(const QUrl& url)
         dpi = jfifHorizontalDpi(file);
     if (!dpi && format != "png")
         dpi = reportedHorizontalDpi(image);
-    return LoadedImage{image, unitForResolution(dpi)};
+    return LoadedImage{image, Resolution::unitOf(dpi)};
 }
 
 }

@@ -12,6 +12,15 @@ std::optional<QString> name(quint32 keyCode)
     return QString::fromLatin1(row->name.data(), qsizetype(row->name.size()));
 }
 
+std::optional<quint32> keyCode(const QString& name)
+{
+    for (const KeyTable::KeyRow& row : KeyTable::keys) {
+        if (row.recordable && QLatin1String(row.name.data(), qsizetype(row.name.size())) == name)
+            return row.keyCode;
+    }
+    return std::nullopt;
+}
+
 QString menuEquivalent(quint32 keyCode)
 {
     const std::optional<QString> keyName = name(keyCode);

@@ -25,10 +25,6 @@ enum class S {
     menuFolder,
     menuSettings,
     menuQuit,
-    permTitle,
-    permText,
-    permOpen,
-    permLater,
     openFailed,
     toolArrow,
     toolRect,
@@ -74,7 +70,7 @@ enum class S {
     answerTooLarge,
     noTray,
 };
-inline constexpr int stringKeyCount = 55;
+inline constexpr int stringKeyCount = 51;
 static_assert(static_cast<int>(S::noTray) + 1 == stringKeyCount);
 
 // The text of `key` in `lang`.

@@ -38,6 +38,7 @@ QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, double o
 }
 
 class Panel : public QWidget {
+    Q_OBJECT
 public:
     Panel(const QString& title, const QString& detail)
         : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
@@ -110,3 +111,5 @@ void show(const QString& title, const QString& detail, std::chrono::milliseconds
 }
 
 }
+
+#include "Toast.moc"
