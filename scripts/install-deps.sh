@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs whichever of scripts/packages.txt is missing (Debian 12, as root or through sudo).
+# Installs whichever Debian 12 packages are missing (as root or through sudo): those of
+# scripts/packages.txt, to build and run; with --test also those of scripts/packages-test.txt.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed '/^\s*$/d')
+lists=("$here/packages.txt")
+[ "${1:-}" = "--test" ] && lists+=("$here/packages-test.txt")
+mapfile -t wanted < <(cat "${lists[@]}" | grep -v '^\s*#' | sed '/^\s*$/d')
 missing=()
 for pkg in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")

@@ -1,6 +1,10 @@
 #include "annotate/Tool.h"
 
+#include "settings/KeyNames.h"
+#include "settings/KeyTable.h"
 #include "settings/Localization.h"
+
+#include <iterator>
 
 // The tool titles stand in S in the order of the tools, starting here.
 static_assert(static_cast<int>(S::toolBlur) - static_cast<int>(S::toolArrow) == 4);
@@ -21,11 +25,15 @@ namespace {
 // Symbol name and selecting key of each tool, in the order of the tools.
 struct ToolFacts {
     const char* symbol;
-    const char* hint;
+    quint32 keyCode;
 };
 constexpr ToolFacts facts[] = {
-    {"arrow.up.right", "A"}, {"rectangle", "R"}, {"textformat", "T"}, {"highlighter", "H"}, {"eye.slash", "B"},
+    {"arrow.up.right", KeyTable::keyCodeNamed("A")}, {"rectangle", KeyTable::keyCodeNamed("R")},
+    {"textformat", KeyTable::keyCodeNamed("T")},     {"highlighter", KeyTable::keyCodeNamed("H")},
+    {"eye.slash", KeyTable::keyCodeNamed("B")},
 };
+// A tool added to the enumeration without its row here does not compile.
+static_assert(std::size(facts) == static_cast<size_t>(Tool::blur) + 1);
 
 }
 
@@ -34,9 +42,23 @@ QString symbol(Tool tool)
     return QString::fromLatin1(facts[rawValue(tool)].symbol);
 }
 
+quint32 keyCode(Tool tool)
+{
+    return facts[rawValue(tool)].keyCode;
+}
+
 QString hint(Tool tool)
 {
-    return QString::fromLatin1(facts[rawValue(tool)].hint);
+    return KeyNames::name(keyCode(tool)).value_or(QString());
+}
+
+std::optional<Tool> toolForKey(quint32 keyCode)
+{
+    for (Tool tool : allTools()) {
+        if (::keyCode(tool) == keyCode)
+            return tool;
+    }
+    return std::nullopt;
 }
 
 int rawValue(Tool tool)

@@ -4,11 +4,11 @@
 #include "app/HotKey.h"
 #include "app/Logo.h"
 #include "app/PortalShortcuts.h"
+#include "app/MenuKeys.h"
 #include "capture/Capture.h"
 #include "settings/Storage.h"
 #include "editor/EditorController.h"
-#include "settings/KeyCodes.h"
-#include "settings/KeyNames.h"
+#include "settings/KeyTable.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
 #include "settingswindow/SettingsWindow.h"
@@ -34,15 +34,6 @@ QPointer<AppDelegate> sharedDelegate;
 
 constexpr quint32 areaHotKeyId = 1;
 constexpr quint32 fullHotKeyId = 2;
-
-// The key equivalent a shortcut shows in the menu; none for a key without a name.
-QKeySequence menuKeySequence(const Shortcut& shortcut)
-{
-    const std::optional<Qt::Key> key = KeyCodes::qtKey(shortcut.keyCode);
-    if (KeyNames::menuEquivalent(shortcut.keyCode).isEmpty() || !key)
-        return {};
-    return QKeySequence(QKeyCombination(KeyCodes::qtModifiers(shortcut.modifiers), *key));
-}
 
 // An edit command without a target goes to the focused widget, or to the nearest of its
 // parents that knows the command.
@@ -72,6 +63,7 @@ AppDelegate::~AppDelegate()
     if (sharedDelegate == this) {
         SettingsWindowController::shared().setHotKeyFailures({});
         SettingsWindowController::shared().setHotKeyWay(HotKeyWay::keyGrabs);
+        SettingsWindowController::shared().setQuitAction({});
     }
 }
 
@@ -115,6 +107,8 @@ void AppDelegate::applicationDidFinishLaunching(const CommandLine::Arguments& ar
         SettingsWindowController::shared().setHotKeyWay(m_hotKeyWay);
     }
     registerHotKeys();
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        showWithoutTray();
 
     SettingsNotifier& notifier = Settings::notifier();
     connect(&notifier, &SettingsNotifier::settingsChanged, this, &AppDelegate::settingsChanged, Qt::DirectConnection);
@@ -133,6 +127,19 @@ void AppDelegate::handleArguments(const CommandLine::Arguments& args)
         captureArea();
     else if (args.captureFull)
         captureFullScreen();
+}
+
+// A program without a tray icon would be invisible: the settings window stands in for the
+// menu, with a way to quit, and one alert says why.
+void AppDelegate::showWithoutTray()
+{
+    SettingsWindowController::shared().setQuitAction([this] { quit(); });
+    openSettings();
+    m_noTrayAlert = std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Tavelin"), L(S::noTray),
+                                                  QMessageBox::Ok);
+    // It informs; the settings window beside it stays usable.
+    m_noTrayAlert->setWindowModality(Qt::NonModal);
+    m_noTrayAlert->show();
 }
 
 void AppDelegate::buildMainMenu()
@@ -165,19 +172,21 @@ void AppDelegate::rebuildMenu()
     m_statusItem->setToolTip(L(S::appTooltip));
 
     auto menu = std::make_unique<QMenu>();
-    const auto addItem = [&](S title, void (AppDelegate::*slot)(), const QKeySequence& keys) {
+    auto* keys = new MenuKeys(menu.get());
+    const auto addItem = [&](S title, void (AppDelegate::*slot)(), std::optional<Shortcut> shortcut) {
         QAction* action = menu->addAction(L(title));
-        action->setShortcut(keys);
         connect(action, &QAction::triggered, this, slot);
+        if (shortcut)
+            keys->add(action, *shortcut);
     };
-    addItem(S::menuArea, &AppDelegate::captureArea, menuKeySequence(Settings::areaShortcut()));
-    addItem(S::menuFull, &AppDelegate::captureFullScreen, menuKeySequence(Settings::fullShortcut()));
-    addItem(S::menuOpen, &AppDelegate::openImage, {});
+    addItem(S::menuArea, &AppDelegate::captureArea, Settings::areaShortcut());
+    addItem(S::menuFull, &AppDelegate::captureFullScreen, Settings::fullShortcut());
+    addItem(S::menuOpen, &AppDelegate::openImage, std::nullopt);
     menu->addSeparator();
-    addItem(S::menuFolder, &AppDelegate::openFolder, {});
-    addItem(S::menuSettings, &AppDelegate::openSettings, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    addItem(S::menuFolder, &AppDelegate::openFolder, std::nullopt);
+    addItem(S::menuSettings, &AppDelegate::openSettings, Shortcut{KeyTable::keyCodeNamed(","), HotKeyModifier::command});
     menu->addSeparator();
-    addItem(S::menuQuit, &AppDelegate::quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    addItem(S::menuQuit, &AppDelegate::quit, Shortcut{KeyTable::keyCodeNamed("Q"), HotKeyModifier::command});
 
     m_statusItem->setContextMenu(menu.get());
     m_statusMenu = std::move(menu);
@@ -309,5 +318,6 @@ void AppDelegate::openSettings()
 
 void AppDelegate::quit()
 {
-    QCoreApplication::quit();
+    // Not quit(): Qt 6 makes that a request any window may refuse (an open message box does).
+    QCoreApplication::exit(0);
 }

@@ -17,6 +17,7 @@ class HotKey;
 class PortalShortcuts;
 class QMenu;
 class QMenuBar;
+class QMessageBox;
 class QSystemTrayIcon;
 
 // The running program outside its windows: the tray icon and its menu, the two global capture
@@ -40,6 +41,8 @@ public:
     HotKeyWay hotKeyWay() const { return m_hotKeyWay; }
     QSystemTrayIcon* statusItem() const { return m_statusItem.get(); }
     QMenuBar* mainMenu() const { return m_mainMenu.get(); }
+    // The alert shown at launch when the desktop has no system tray; null otherwise.
+    QMessageBox* noTrayAlert() const { return m_noTrayAlert.get(); }
 
 public slots:
     // "--open PATH", "--settings", "--capture-area" and "--capture-full", in that order; from
@@ -63,6 +66,7 @@ private:
     // desktop is refused, not queued behind it.
     void startCapture(void (*capture)(Capture::Completion));
     void captureFinished(const Capture::Result& result);
+    void showWithoutTray();
 
     std::unique_ptr<QMenuBar> m_mainMenu;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
@@ -72,4 +76,5 @@ private:
     HotKeyWay m_hotKeyWay = HotKeyWay::keyGrabs;
     std::unique_ptr<PortalShortcuts> m_portalShortcuts;
     bool m_isCapturing = false;
+    std::unique_ptr<QMessageBox> m_noTrayAlert;
 };

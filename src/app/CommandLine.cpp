@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <QFileInfo>
 
 namespace CommandLine {
@@ -68,7 +70,21 @@ QString usage()
 
 bool hasDisplay()
 {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+void reportPlatformFailure(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    static QStringList notes;
+    if (type != QtFatalMsg) {
+        notes << message;
+        return;
+    }
+    for (const QString& line : std::as_const(notes) + QStringList{message})
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 #include <optional>
 
@@ -35,7 +36,13 @@ QStringList trayRequests(const Arguments& args);
 // The text "--help" prints.
 QString usage();
 
-// Whether Qt has a display to talk to; without one the batch modes use the offscreen platform.
+// Whether the tray program has a display to show itself on: an X11 or Wayland display, or a
+// Qt platform chosen explicitly (QT_QPA_PLATFORM). The batch modes never need one.
 bool hasDisplay();
+
+// Message handler for the start of the tray program: Qt's fatal message (it could not open
+// the display) goes to standard error with the notes that led to it, and the process exits
+// with status 1 instead of aborting. Everything else stays unsaid.
+void reportPlatformFailure(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
 }

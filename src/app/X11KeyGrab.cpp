@@ -67,16 +67,33 @@ public:
         if (eventType != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_KEY_PRESS)
+        const quint8 type = event->response_type & 0x7f;
+        if (type == XCB_KEY_RELEASE) {
+            const auto* release = static_cast<const xcb_key_release_event_t*>(message);
+            lastRelease[release->detail] = release->time;
+            return false;
+        }
+        if (type != XCB_KEY_PRESS)
             return false;
         const auto* press = static_cast<const xcb_key_press_event_t*>(message);
         const quint16 modifiers = press->state & keyboardModifiers & ~(capsLock | numLock);
         const auto held = grabs().find({press->detail, modifiers});
         if (held == grabs().end())
             return false;
-        held->second->m_pressed();
+        const auto released = lastRelease.find(press->detail);
+        const bool isRepeat = released != lastRelease.end() && released->second == press->time;
+        if (!isRepeat)
+            held->second->m_pressed();
         return true;
     }
+
+private:
+    // A held key repeats, and without detectable auto-repeat (Qt's xcb backend leaves it off)
+    // each repeat arrives as a release and a press with one time stamp. Only a press of its own
+    // is an action. A "key is down" flag would not do: the release may go to another client
+    // that grabbed the keyboard meanwhile (the capture overlay does), and the key would stay
+    // down for ever.
+    std::map<quint8, xcb_timestamp_t> lastRelease;
 };
 
 X11KeyGrab::X11KeyGrab(quint8 keycode, quint16 modifiers, std::function<void()> pressed)

@@ -3,6 +3,7 @@
 #include "app/Logo.h"
 #include "app/SelfTest.h"
 #include "app/SingleInstance.h"
+#include "settings/QtTranslations.h"
 #include "settingswindow/SettingsWindow.h"
 
 #include <QApplication>
@@ -12,6 +13,10 @@
 #include <cstdio>
 
 namespace {
+
+// The program logs nothing: Qt's notes (a platform that cannot raise a window without a
+// display, a missing runtime folder) are not for the user.
+void silent(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 QStringList processArguments(int argc, char** argv)
 {
@@ -25,9 +30,7 @@ QStringList processArguments(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    // The program logs nothing: Qt's notes (a platform that cannot raise a window without a
-    // display, a missing runtime folder) are not for the user.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    qInstallMessageHandler(silent);
     const CommandLine::Arguments args = CommandLine::parse(processArguments(argc, argv));
     if (args.showHelp) {
         std::fputs(CommandLine::usage().toLocal8Bit().constData(), stdout);
@@ -53,15 +56,26 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    if (!CommandLine::hasDisplay())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-
+    // The settings pictures need widgets, but no more than the offscreen platform gives.
     if (const auto& folder = args.settingsSnapshots) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication offscreen(argc, argv);
+        QtTranslations::follow();
         SettingsWindowController::shared().snapshots(*folder);
         return 0;
     }
+
+    if (!CommandLine::hasDisplay()) {
+        std::fputs("tavelin: no display to show the program on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
+                   stderr);
+        return 1;
+    }
+    // Qt ends the process when it cannot reach the display; its own words say why.
+    qInstallMessageHandler(CommandLine::reportPlatformFailure);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(silent);
+    app.setQuitOnLastWindowClosed(false);
+    QtTranslations::follow();
 
     SingleInstance instance;
     if (instance.claim(CommandLine::trayRequests(args)) == SingleInstance::Role::handedOver)

@@ -17,10 +17,10 @@ CommandKey plain(quint32 keyCode)
     return {keyCode, false};
 }
 
-// A tool is chosen by the key of the letter the tool table gives it, whatever the modifiers.
+// A tool is chosen by the key the tool table gives it, whatever the modifiers.
 EditorCommand toolCommand(Tool tool)
 {
-    return {tool, {plain(KeyNames::keyCode(hint(tool)).value())}, std::nullopt};
+    return {tool, {plain(keyCode(tool))}, std::nullopt};
 }
 
 QList<EditorCommand> makeCommands()

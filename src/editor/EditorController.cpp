@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -33,6 +34,10 @@ constexpr QSize minimumWindowSize(1080, 320);
 constexpr QSize screenlessFrame(1440, 900);
 // Twice the canvas's padding.
 constexpr double canvasMargins = 32;
+
+// What a window manager adds around a window: a title bar and thin borders. Known only once
+// the window is mapped, so a typical frame is allowed for.
+constexpr QMargins frameAllowance(4, 32, 4, 4);
 
 std::optional<QRect> primaryVisibleFrame()
 {
@@ -84,6 +89,15 @@ QSize EditorController::contentSize(const QSizeF& imagePoints, const std::option
     return QSize(qRound(width), qRound(height));
 }
 
+EditorController::Placement EditorController::place(const QSize& content, const QSize& minimum, const QRect& area)
+{
+    const QSize room = area.size().shrunkBy(frameAllowance);
+    const QSize size = content.boundedTo(room);
+    const QSize frame = size.grownBy(frameAllowance);
+    const QPoint frameTopLeft(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+    return {QRect(frameTopLeft + QPoint(frameAllowance.left(), frameAllowance.top()), size), minimum.boundedTo(room)};
+}
+
 EditorController::EditorController(const QImage& image, double unit)
     : m_window(std::make_unique<EditorWindow>())
     , m_canvas(new CanvasView(image, unit))
@@ -98,8 +112,16 @@ EditorController::EditorController(const QImage& image, double unit)
 
     // Longer tool titles (Ukrainian, Russian) can need a wider toolbar than the usual minimum.
     const QSize minimum = minimumWindowSize.expandedTo(column->minimumSize());
-    m_window->setMinimumSize(minimum);
-    m_window->resize(contentSize(QSizeF(image.size()) / unit, primaryVisibleFrame()).expandedTo(minimum));
+    const std::optional<QRect> area = primaryVisibleFrame();
+    const QSize content = contentSize(QSizeF(image.size()) / unit, area).expandedTo(minimum);
+    if (area) {
+        const Placement placement = place(content, minimum, *area);
+        m_window->setMinimumSize(placement.minimum);
+        m_window->setGeometry(placement.geometry);
+    } else {
+        m_window->setMinimumSize(minimum);
+        m_window->resize(content);
+    }
 
     connect(m_toolbar->toolControl(), &SegmentedControl::selectionChanged, this, &EditorController::toolChanged);
     connect(m_toolbar->colorControl(), &SegmentedControl::selectionChanged, this, &EditorController::colorChanged);
@@ -114,8 +136,6 @@ EditorController::~EditorController() = default;
 
 void EditorController::show()
 {
-    if (const auto frame = primaryVisibleFrame())
-        m_window->move(frame->center() - m_window->rect().center());
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
@@ -172,8 +192,10 @@ void EditorController::save()
     if (!image)
         return;
     const QByteArray png = PngWriter::encode(*image);
-    if (const std::optional<QString> error = PngWriter::writeEncoded(png, Storage::newFileURL().toLocalFile())) {
-        showSheet(*error);
+    const std::variant<QUrl, QString> saved = Storage::saveNew(png);
+    if (const QString* reason = std::get_if<QString>(&saved)) {
+        // What happened and where in the user's language; the system's own words after it.
+        showSheet(L(S::saveFailed, QDir::toNativeSeparators(Storage::folder().toLocalFile())), *reason);
         return;
     }
     Clipboard::put(*image, png);

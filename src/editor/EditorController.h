@@ -35,6 +35,15 @@ public:
     // whose free area is `visibleFrame` (none: no screen).
     static QSize contentSize(const QSizeF& imagePoints, const std::optional<QRect>& visibleFrame);
 
+    // Where a window of `content` size and `minimum` size goes on a screen whose free area is
+    // `area`: both sizes shrunk, the minimum below its usual value if it must, until the window
+    // with its frame fits; the frame centred in the area. The window's inner geometry.
+    struct Placement {
+        QRect geometry;
+        QSize minimum;
+    };
+    static Placement place(const QSize& content, const QSize& minimum, const QRect& area);
+
     EditorController(const QImage& image, double unit);
     ~EditorController() override;
 

@@ -4,6 +4,7 @@
 #include "ui/Symbols.h"
 #include "ui/SegmentedControl.h"
 #include "settings/Localization.h"
+#include "settings/Shortcut.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -18,20 +19,27 @@ constexpr int sideInset = 12;
 // A button with a title is a push button; a symbol alone makes a flat tool button that names
 // itself to screen readers by its tip. Toolbar controls never take the focus: it stays on the
 // canvas, where the keys and an open text field need it.
-QAbstractButton* makeButton(const CommandButton& look)
+QAbstractButton* makeButton(const EditorCommand& command)
 {
+    const CommandButton& look = *command.button;
+    // A tip names the command's first key as every shortcut is shown: "Undo (Ctrl+Z)".
+    QString tip = L(look.toolTip);
+    if (!command.keys.isEmpty()) {
+        const CommandKey& key = command.keys.constFirst();
+        tip = L(look.toolTip, Shortcut{key.keyCode, key.withCtrl ? HotKeyModifier::command : 0}.display());
+    }
     QAbstractButton* made = nullptr;
     if (look.title) {
         made = new QPushButton(L(*look.title));
     } else {
         auto* flat = new QToolButton();
         flat->setAutoRaise(true);
-        flat->setAccessibleName(L(look.toolTip));
+        flat->setAccessibleName(tip);
         made = flat;
     }
     if (*look.symbol)
         made->setIcon(Symbols::icon(QString::fromLatin1(look.symbol)));
-    made->setToolTip(L(look.toolTip));
+    made->setToolTip(tip);
     made->setFocusPolicy(Qt::NoFocus);
     return made;
 }
@@ -70,7 +78,7 @@ EditorToolbar::EditorToolbar(const QList<QColor>& colors, QWidget* parent)
         const auto* action = std::get_if<EditorAction>(&command.target);
         if (!action || !command.button)
             continue;
-        QAbstractButton* made = makeButton(*command.button);
+        QAbstractButton* made = makeButton(command);
         m_buttons.insert(*action, made);
         row->addWidget(made);
     }

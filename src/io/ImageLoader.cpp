@@ -40,6 +40,26 @@ std::optional<double> pngHorizontalDpi(QFile& file)
     }
 }
 
+// The horizontal resolution of a JPEG's JFIF header in dots per inch. Qt's reader rounds the
+// density down to whole dots per metre, which turns 108 dpi into 107.98 and its unit from 2
+// into 1; the file's own number is exact. None without a JFIF header or with an aspect ratio only.
+std::optional<double> jfifHorizontalDpi(QFile& file)
+{
+    // SOI, then APP0: marker, length, "JFIF\0", version (2), units (1), X density (2).
+    if (!file.seek(0))
+        return std::nullopt;
+    const QByteArray head = file.read(2 + 2 + 2 + 5 + 2 + 1 + 2);
+    if (head.size() < 16 || !head.startsWith("\xff\xd8\xff\xe0") || head.mid(6, 5) != QByteArray("JFIF\0", 5))
+        return std::nullopt;
+    const quint8 units = quint8(head[13]);
+    const double density = qFromBigEndian<quint16>(head.constData() + 14);
+    if (units == 1) // dots per inch
+        return density;
+    if (units == 2) // dots per centimetre
+        return density * 2.54;
+    return std::nullopt;
+}
+
 // Other formats: what Qt's reader found, unless it is only the default every image starts with.
 std::optional<double> reportedHorizontalDpi(const QImage& image)
 {
@@ -65,12 +85,18 @@ std::optional<LoadedImage> load(const QUrl& url)
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > maxPixels)
         return std::nullopt;
-    const bool isPng = reader.format() == "png";
+    const QByteArray format = reader.format();
 
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return std::nullopt;
-    const std::optional<double> dpi = isPng ? pngHorizontalDpi(file) : reportedHorizontalDpi(image);
+    std::optional<double> dpi;
+    if (format == "png")
+        dpi = pngHorizontalDpi(file);
+    else if (format == "jpeg")
+        dpi = jfifHorizontalDpi(file);
+    if (!dpi && format != "png")
+        dpi = reportedHorizontalDpi(image);
     return LoadedImage{image, Resolution::unitOf(dpi)};
 }
 

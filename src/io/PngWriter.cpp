@@ -3,6 +3,7 @@
 #include "io/PngFilters.h"
 
 #include <QColorSpace>
+#include <QFile>
 #include <QSaveFile>
 #include <QSemaphore>
 #include <QThread>
@@ -257,6 +258,21 @@ std::optional<QString> writeEncoded(const QByteArray& png, const QString& path)
     file.write(png);
     if (!file.commit())
         return file.errorString();
+    return std::nullopt;
+}
+
+std::optional<QString> writeNew(const QByteArray& png, const QString& path)
+{
+    if (png.isEmpty())
+        return QStringLiteral("The image cannot be encoded as PNG");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return file.errorString();
+    if (file.write(png) != png.size() || !file.flush()) {
+        const QString error = file.errorString();
+        file.remove();
+        return error;
+    }
     return std::nullopt;
 }
 

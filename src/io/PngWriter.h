@@ -20,4 +20,9 @@ std::optional<QString> write(const QImage& image, const QString& path);
 // clipboard, say) encodes once.
 std::optional<QString> writeEncoded(const QByteArray& png, const QString& path);
 
+// Writes the PNG to `path` only if nothing is there (checked and created in one step); a file
+// that is there is never touched. On failure nothing is left behind and the system's error
+// text is returned.
+[[nodiscard]] std::optional<QString> writeNew(const QByteArray& png, const QString& path);
+
 }

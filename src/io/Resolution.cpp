@@ -28,11 +28,17 @@ void setUnit(QImage& image, double unit)
     image.setDotsPerMeterY(dots);
 }
 
+// No screen has more than a few pixels per point. A resolution claiming more is damage or a
+// scanner's print density; taken as a unit it would shrink the picture to a dot and swell every
+// line drawn on it, so it counts as no resolution.
+constexpr double maxUnit = 16;
+
 double unitOf(std::optional<double> dpi)
 {
     if (!dpi || !(*dpi > pointsPerInch))
         return 1;
-    return std::max(1.0, std::round(*dpi / pointsPerInch));
+    const double unit = std::round(*dpi / pointsPerInch);
+    return unit > maxUnit ? 1 : std::max(1.0, unit);
 }
 
 }

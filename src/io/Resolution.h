@@ -18,7 +18,7 @@ double dotsPerInch(double dotsPerMetre);
 void setUnit(QImage& image, double unit);
 
 // The unit of a horizontal resolution: dpi ÷ 72, rounded half away from zero; 1 without a
-// resolution or below 72 dpi.
+// resolution, below 72 dpi, or for a unit above 16, which no screen has.
 double unitOf(std::optional<double> dpi);
 
 }

@@ -1,31 +1,31 @@
 #pragma once
 
+#include "settings/KeyTable.h"
+
 #include <QtGlobal>
 #include <Qt>
 #include <optional>
 
 class QKeyEvent;
 
-// Key codes (Shortcut::keyCode) of the keys beyond KeyNames that the program handles. Key codes
-// are positions on an ANSI keyboard, independent of the input layout: 0 is the key that bears
-// "A" on a US keyboard.
+// Key codes (Shortcut::keyCode) of the keys beyond KeyNames that the program handles.
 namespace KeyCode {
-inline constexpr quint32 returnKey = 36;
-inline constexpr quint32 tab = 48;
-inline constexpr quint32 space = 49;
-inline constexpr quint32 deleteKey = 51; // Backspace
-inline constexpr quint32 escape = 53;
-inline constexpr quint32 forwardDelete = 117;
-inline constexpr quint32 leftArrow = 123;
-inline constexpr quint32 rightArrow = 124;
-inline constexpr quint32 downArrow = 125;
-inline constexpr quint32 upArrow = 126;
+inline constexpr quint32 returnKey = KeyTable::keyCodeNamed("Return");
+inline constexpr quint32 tab = KeyTable::keyCodeNamed("Tab");
+inline constexpr quint32 space = KeyTable::keyCodeNamed("Space");
+inline constexpr quint32 deleteKey = KeyTable::keyCodeNamed("Backspace");
+inline constexpr quint32 escape = KeyTable::keyCodeNamed("Esc");
+inline constexpr quint32 forwardDelete = KeyTable::keyCodeNamed("Del");
+inline constexpr quint32 leftArrow = KeyTable::keyCodeNamed("Left");
+inline constexpr quint32 rightArrow = KeyTable::keyCodeNamed("Right");
+inline constexpr quint32 downArrow = KeyTable::keyCodeNamed("Down");
+inline constexpr quint32 upArrow = KeyTable::keyCodeNamed("Up");
 }
 
 // The one translation between key codes and modifier bits of a Shortcut and what Linux and Qt
 // report: evdev codes, X11 keycodes (evdev + 8, also QKeyEvent::nativeScanCode() on X11 and
-// Wayland), Qt::Key and the modifier encodings of Qt and X11. It covers every key of KeyNames
-// plus Return, Tab, Delete, Escape, Forward Delete and the four arrows; any other key has no code.
+// Wayland), Qt::Key and the modifier encodings of Qt and X11, read from KeyTable. Any key outside
+// that table has no code.
 namespace KeyCodes {
 
 std::optional<quint32> fromEvdev(quint32 evdevCode);

@@ -69,14 +69,18 @@ enum class S {
     captureFailedText,
     hotkeysByPortal,
     hotkeysByCommands,
+    saveFailed,
+    badServerAddress,
+    answerTooLarge,
+    noTray,
 };
-inline constexpr int stringKeyCount = 51;
-static_assert(static_cast<int>(S::hotkeysByCommands) + 1 == stringKeyCount);
+inline constexpr int stringKeyCount = 55;
+static_assert(static_cast<int>(S::noTray) + 1 == stringKeyCount);
 
 // The text of `key` in `lang`.
 QString text(S key, Lang lang);
 // The text of `key` in the language the settings hold right now (read on every call).
 QString L(S key);
-// For the texts with a "%@" placeholder (hotkeyTaken, uploadFailed): the placeholder replaced
+// For the texts with a "%@" placeholder (hotkeyTaken, uploadFailed, the tips that name a key): the placeholder replaced
 // by `argument`, taken literally.
 QString L(S key, const QString& argument);

@@ -1,27 +1,13 @@
 #include "settings/Shortcut.h"
 
-#include "settings/KeyNames.h"
+#include "settings/KeyTable.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <array>
+#include <QStringList>
 #include <cmath>
 
 namespace {
-
-struct ModifierRow {
-    quint32 hotKeyBit;
-    quint64 flag; // keyboard-event flag and menu mask bit alike
-    char16_t symbol;
-};
-
-// In display order.
-constexpr std::array<ModifierRow, 4> modifierRows{{
-    {HotKeyModifier::control, ModifierFlag::control, u'⌃'},
-    {HotKeyModifier::option, ModifierFlag::option, u'⌥'},
-    {HotKeyModifier::shift, ModifierFlag::shift, u'⇧'},
-    {HotKeyModifier::command, ModifierFlag::command, u'⌘'},
-}};
 
 std::optional<quint32> unsignedMember(const QJsonObject& object, const char* member)
 {
@@ -48,18 +34,20 @@ Shortcut Shortcut::defaultFull()
 
 QString Shortcut::display() const
 {
-    QString text;
-    for (const ModifierRow& row : modifierRows) {
+    QStringList parts;
+    for (const KeyTable::ModifierRow& row : KeyTable::modifiers) {
         if (modifiers & row.hotKeyBit)
-            text += QChar(row.symbol);
+            parts << QString::fromLatin1(row.name.data(), qsizetype(row.name.size()));
     }
-    return text + KeyNames::name(keyCode).value_or(QStringLiteral("?"));
+    const KeyTable::KeyRow* key = KeyTable::findByKeyCode(keyCode);
+    parts << (key ? QString::fromLatin1(key->name.data(), qsizetype(key->name.size())) : QStringLiteral("?"));
+    return parts.join(QLatin1Char('+'));
 }
 
 quint32 Shortcut::menuModifierMask() const
 {
     quint32 mask = 0;
-    for (const ModifierRow& row : modifierRows) {
+    for (const KeyTable::ModifierRow& row : KeyTable::modifiers) {
         if (modifiers & row.hotKeyBit)
             mask |= static_cast<quint32>(row.flag);
     }
@@ -69,7 +57,7 @@ quint32 Shortcut::menuModifierMask() const
 quint32 Shortcut::carbonModifiers(quint64 flags)
 {
     quint32 bits = 0;
-    for (const ModifierRow& row : modifierRows) {
+    for (const KeyTable::ModifierRow& row : KeyTable::modifiers) {
         if (flags & row.flag)
             bits |= row.hotKeyBit;
     }

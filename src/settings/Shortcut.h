@@ -29,10 +29,12 @@ struct Shortcut {
     quint32 keyCode = 0;
     quint32 modifiers = 0;
 
-    static Shortcut defaultArea(); // ⇧⌘2
-    static Shortcut defaultFull(); // ⇧⌘1
+    static Shortcut defaultArea(); // Ctrl+Shift+2
+    static Shortcut defaultFull(); // Ctrl+Shift+1
 
-    // Modifier symbols in the order ⌃⌥⇧⌘, then the key's name ("?" for a key without one).
+    // The one way a shortcut is shown, as Linux desktops write it: the modifiers in the order
+    // Ctrl, Alt, Shift, Super, then the key's name ("?" for a key the program does not know),
+    // joined by "+": "Ctrl+Shift+2", "Alt+Super+F5". Stored values keep their own form.
     QString display() const;
     quint32 menuModifierMask() const;
     // Hot-key bits of the modifiers set in keyboard-event `flags`; every other flag is ignored.

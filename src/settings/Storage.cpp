@@ -1,11 +1,20 @@
 #include "settings/Storage.h"
 
+#include "io/PngWriter.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <optional>
 
 namespace Storage {
+namespace {
+
+// A bound on the search for a free name, far beyond what one second of saving can make.
+constexpr int maxCopiesPerSecond = 1000;
+
+}
 
 QUrl folder()
 {
@@ -14,17 +23,30 @@ QUrl folder()
     return url;
 }
 
-QUrl newFileURL()
+std::variant<QUrl, QString> saveNew(const QByteArray& png)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QString directory = folder().toLocalFile();
-    return QUrl::fromLocalFile(directory + QLatin1Char('/') + fileName(now));
+    std::optional<QString> error;
+    for (int copy = 1; copy <= maxCopiesPerSecond; ++copy) {
+        const QString path = directory + QLatin1Char('/') + fileName(now, copy);
+        error = PngWriter::writeNew(png, path);
+        if (!error)
+            return QUrl::fromLocalFile(path);
+        // Anything at the name, even a dangling link, makes it taken; any other failure is
+        // the folder's and the next name would fail the same way.
+        const QFileInfo there(path);
+        if (!there.exists() && !there.isSymLink())
+            break;
+    }
+    return *error;
 }
 
-QString fileName(const QDateTime& when)
+QString fileName(const QDateTime& when, int copy)
 {
+    const QString copySuffix = copy > 1 ? QStringLiteral(" %1").arg(copy) : QString();
     return L(S::filePrefix) + QLatin1Char(' ')
-        + when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"))
+        + when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")) + copySuffix
         + QStringLiteral(".png");
 }
 

@@ -3,6 +3,7 @@
 #include "ui/SystemColors.h"
 #include "io/PngWriter.h"
 #include "settings/HotKeyWay.h"
+#include "settings/KeyCodes.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
 #include "settingswindow/ShortcutRecorder.h"
@@ -15,6 +16,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -108,6 +110,39 @@ QString nearestExistingFolder(QString path)
     return path;
 }
 
+// A language is chosen from the open list only. A closed combo box would switch at once on an
+// arrow key, a typed letter or the wheel, and each switch rebuilds the window in another
+// language under the user's hands; those open the list (keys) or do nothing (wheel) instead.
+class ChoiceOnly : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QComboBox*>(watched);
+        if (!box)
+            return false;
+        if (event->type() == QEvent::Wheel)
+            return true;
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* press = static_cast<QKeyEvent*>(event);
+        // Combinations belong to the window's shortcuts.
+        if (press->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        switch (press->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+            return false;
+        default:
+            box->showPopup();
+            return true;
+        }
+    }
+};
+
 QLineEdit* textField(const QString& text)
 {
     auto* field = new QLineEdit(text);
@@ -143,6 +178,12 @@ void SettingsWindowController::setHotKeyWay(HotKeyWay way)
 void SettingsWindowController::setHotKeyFailures(std::function<QList<Shortcut>()> failures)
 {
     hotKeyFailures = std::move(failures);
+}
+
+void SettingsWindowController::setQuitAction(std::function<void()> quit)
+{
+    quitAction = std::move(quit);
+    rebuild();
 }
 
 void SettingsWindowController::show()
@@ -199,6 +240,7 @@ void SettingsWindowController::rebuild()
     for (Lang lang : allLangs())
         languagePopUp->addItem(nativeName(lang));
     languagePopUp->setCurrentIndex(std::max<qsizetype>(allLangs().indexOf(Settings::language()), 0));
+    languagePopUp->installEventFilter(new ChoiceOnly(languagePopUp));
     connect(languagePopUp, &QComboBox::activated, this, &SettingsWindowController::languageChanged);
 
     const QPointer<SettingsWindowController> self(this);
@@ -265,7 +307,21 @@ void SettingsWindowController::rebuild()
     stack->setContentsMargins(contentInset, contentInset, contentInset, contentInset);
     stack->addLayout(grid);
     stack->addWidget(warning, 0, Qt::AlignLeft);
-    stack->addWidget(resetButton, 0, Qt::AlignLeft);
+    if (quitAction) {
+        const Shortcut quitKeys{KeyTable::keyCodeNamed("Q"), HotKeyModifier::command};
+        auto* quitButton = new QPushButton(L(S::menuQuit) + QStringLiteral(" (") + quitKeys.display() + QLatin1Char(')'));
+        quitButton->setObjectName(QStringLiteral("quitButton"));
+        quitButton->setShortcut(QKeySequence(QKeyCombination(KeyCodes::qtModifiers(quitKeys.modifiers),
+                                                             *KeyCodes::qtKey(quitKeys.keyCode))));
+        connect(quitButton, &QPushButton::clicked, this, [this] { quitAction(); });
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(resetButton);
+        buttons->addStretch(1);
+        buttons->addWidget(quitButton);
+        stack->addLayout(buttons);
+    } else {
+        stack->addWidget(resetButton, 0, Qt::AlignLeft);
+    }
 
     // The old controls may be in the middle of delivering the click that asked for this
     // rebuild, so they go once control is back in the event loop.

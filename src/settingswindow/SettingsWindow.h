@@ -37,6 +37,11 @@ public:
     // not the usual key grab.
     void setHotKeyWay(HotKeyWay way);
 
+    // Without a system tray the window is the program's only face: the running application
+    // hands in its quit, and the window offers it as a button (Ctrl+Q) beside the reset. None
+    // removes the button.
+    void setQuitAction(std::function<void()> quit);
+
     // The window once show() or snapshots() made it; closing only hides it.
     QWidget* window() const { return settingsWindow; }
 
@@ -64,4 +69,5 @@ private:
     QPointer<QLineEdit> tokenField;
     std::function<QList<Shortcut>()> hotKeyFailures;
     HotKeyWay hotKeyWay = HotKeyWay::keyGrabs;
+    std::function<void()> quitAction;
 };

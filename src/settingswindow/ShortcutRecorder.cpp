@@ -94,8 +94,22 @@ void ShortcutRecorder::clicked()
 void ShortcutRecorder::setRecording(bool value)
 {
     recording = value;
+    // A combination another program has grabbed would go to that program; held by this button,
+    // the whole keyboard reaches the recorder, so a taken combination can be recorded and
+    // warned about. Every way out of recording comes through here and lets go again.
+    if (value)
+        grabKeyboard();
+    else if (QWidget::keyboardGrabber() == this)
+        releaseKeyboard();
     updateTitle();
     emit Settings::notifier().shortcutRecording(value);
+}
+
+void ShortcutRecorder::hideEvent(QHideEvent* event)
+{
+    if (recording)
+        setRecording(false);
+    QPushButton::hideEvent(event);
 }
 
 void ShortcutRecorder::handle(const QKeyEvent& event)

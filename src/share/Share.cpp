@@ -69,13 +69,12 @@ bool exchangeBroke(QNetworkReply::NetworkError code)
 
 TransportError transportError(const QNetworkReply& reply)
 {
+    // Qt's own texts, which its translations render in the interface language.
     switch (reply.error()) {
     case QNetworkReply::OperationCanceledError: // what Qt reports when the transfer time-out fires
     case QNetworkReply::TimeoutError:
-        return {QNetworkReply::TimeoutError, QStringLiteral("the server did not answer in time")};
-    case QNetworkReply::InsecureRedirectError:
-        return {reply.error(),
-                QStringLiteral("the server redirected the upload to another address")};
+        return {QNetworkReply::TimeoutError,
+                QCoreApplication::translate("QAbstractSocket", "Socket operation timed out")};
     default:
         return {reply.error(), reply.errorString()};
     }
@@ -107,8 +106,7 @@ void send(const QNetworkRequest& request, const QByteArray& body,
         reply->deleteLater();
         take();
         if (*tooLarge) {
-            done(TransportError{QNetworkReply::ProtocolFailure,
-                                QStringLiteral("the server's answer is too large")});
+            done(TransportError{QNetworkReply::ProtocolFailure, L(S::answerTooLarge)});
             return;
         }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -157,7 +155,7 @@ QString Failure::errorDescription() const
     }
     if (const auto* bad = std::get_if<BadResponse>(&reason))
         return bad->text;
-    return QStringLiteral("bad server address");
+    return L(S::badServerAddress);
 }
 
 QString errorDescription(const Error& error)

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -56,6 +57,11 @@ public:
         stack->addWidget(label(title, 14, QFont::DemiBold, 1.0, Qt::ElideRight));
         stack->addWidget(label(detail, 12, QFont::Normal, 0.8, Qt::ElideMiddle));
         setFixedSize(sizeHint());
+        // Without a compositor a translucent window shows black where it is transparent: the
+        // mask keeps the corners round there too.
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+        setMask(QRegion(shape.toFillPolygon().toPolygon()));
     }
 
 protected:

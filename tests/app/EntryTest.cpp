@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -127,20 +128,44 @@ TEST(EntryTest, FirstOccurrenceOfTheFirstFlagInOrderWins)
     }
 }
 
-TEST(EntryTest, FlagWithoutAValueStartsTheTrayApplicationInstead)
+struct TrayOutcome {
+    bool finished = false;
+    int exitCode = -1;
+    QString errors;
+    QStringList written;
+};
+
+// The tray program in `environment`, expected to give up at once.
+TrayOutcome runTray(const QStringList& arguments, const QProcessEnvironment& environment)
 {
-    for (const QStringList& arguments : {QStringList{"--render-test"}, QStringList{"--Render-Test", "x.png"}}) {
-        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
-        QTemporaryDir folder;
-        QProcess tavelin;
-        start(tavelin, arguments, folder.path());
-        ASSERT_TRUE(tavelin.waitForStarted());
-        // The event loop keeps running; nothing is printed or written.
-        EXPECT_FALSE(tavelin.waitForFinished(2000));
+    QTemporaryDir folder;
+    QProcess tavelin;
+    tavelin.setProcessEnvironment(environment);
+    tavelin.setWorkingDirectory(folder.path());
+    tavelin.start(QStringLiteral(TAVELIN_BINARY_DIR "/tavelin"), arguments);
+    TrayOutcome run;
+    run.finished = tavelin.waitForFinished(60000);
+    if (!run.finished) {
         tavelin.kill();
         tavelin.waitForFinished();
-        EXPECT_TRUE(tavelin.readAllStandardOutput().isEmpty());
-        EXPECT_TRUE(entries(folder.path()).isEmpty());
+    }
+    run.exitCode = tavelin.exitStatus() == QProcess::NormalExit ? tavelin.exitCode() : -1;
+    run.errors = QString::fromLocal8Bit(tavelin.readAllStandardError());
+    run.written = entries(folder.path());
+    return run;
+}
+
+// A flag without its value is no batch mode: the tray program starts, and without a display it
+// says so and fails instead of running invisibly.
+TEST(EntryTest, TrayProgramWithoutADisplaySaysSoAndFails)
+{
+    for (const QStringList& arguments : {QStringList{}, QStringList{"--render-test"}, QStringList{"--Render-Test", "x.png"}}) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const TrayOutcome run = runTray(arguments, withoutDisplay());
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("no display"))) << run.errors.toStdString();
+        EXPECT_TRUE(run.written.isEmpty());
     }
 }
 
@@ -163,4 +188,37 @@ TEST(EntryTest, HelpAndVersionPrintAndExit)
         EXPECT_TRUE(run.lines.join('\n').contains(QString::fromLatin1(c.expected))) << run.lines.join('\n').toStdString();
     }
     EXPECT_TRUE(entries(folder.path()).isEmpty());
+}
+
+// A display that is named but not there: Qt's own message on standard error and a failure
+// status, not a silent abort.
+TEST(EntryTest, TrayProgramWithADeadDisplayPrintsQtsMessageAndFails)
+{
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4242"));
+    const TrayOutcome run = runTray({}, environment);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errors.contains(QStringLiteral(":4242"))) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("platform plugin"))) << run.errors.toStdString();
+}
+
+// Batch modes never look at the display, not even a dead one.
+TEST(EntryTest, BatchModesIgnoreADeadDisplay)
+{
+    QTemporaryDir folder;
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4242"));
+    for (const QStringList& arguments : {QStringList{"--snapshot-settings", "."}, QStringList{"--make-iconset", "icons"}}) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        QProcess tavelin;
+        tavelin.setProcessEnvironment(environment);
+        tavelin.setWorkingDirectory(folder.path());
+        tavelin.start(QStringLiteral(TAVELIN_BINARY_DIR "/tavelin"), arguments);
+        ASSERT_TRUE(tavelin.waitForFinished(120000));
+        EXPECT_EQ(tavelin.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(tavelin.exitCode(), 0);
+    }
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("settings-uk.png"))));
+    EXPECT_FALSE(QDir(folder.filePath(QStringLiteral("icons"))).isEmpty());
 }

@@ -191,6 +191,31 @@ TEST_F(ToolTest, TakesTheKeyboardOnceAnotherClientLetsGo)
     EXPECT_TRUE(folderEntries(folder.path()).isEmpty());
 }
 
+// The program that started a selection dies: the tool goes too, letting go of the keyboard,
+// and leaves no file.
+TEST_F(ToolTest, EndsWithTheProgramThatStartedIt)
+{
+    QProcess parent;
+    parent.setProcessEnvironment(server.environment());
+    parent.start("sh", {"-c", "\"$0\" -i -x \"$1\" & wait", toolPath(), outputPath()});
+    ASSERT_TRUE(parent.waitForStarted());
+    ASSERT_TRUE(waitForOverlay());
+    ASSERT_FALSE(client->grabKeyboard());
+    parent.kill();
+    parent.waitForFinished();
+
+    bool keyboardIsFree = false;
+    for (int attempt = 0; attempt < 400 && !keyboardIsFree; ++attempt) {
+        keyboardIsFree = client->grabKeyboard();
+        if (!keyboardIsFree)
+            QThread::msleep(25);
+    }
+    EXPECT_TRUE(keyboardIsFree);
+    client->releaseKeyboard();
+    // The keyboard is free because the tool's connection closed: it is gone, and wrote nothing.
+    EXPECT_TRUE(folderEntries(folder.path()).isEmpty());
+}
+
 // Without a display, with a bad command line or with something already at the path, the
 // tool ends with a failure and leaves what is there alone.
 TEST_F(ToolTest, FailsWithoutWritingWhenItCannotCapture)

@@ -56,6 +56,34 @@ TEST(EditorWindowSize, FollowsTheImageAndTheScreen)
     }
 }
 
+// The window with its frame stays inside the free area of small screens (1024 × 768 with a
+// panel; 1920 × 1080 at 200 %, 960 × 540 points) and is centred there, frame included; the
+// minimum size gives way when it must.
+TEST(EditorPlacement, WindowAndFrameFitTheScreenAndAreCentred)
+{
+    const QMargins frame(4, 32, 4, 4);
+    const struct {
+        QRect area;
+        QSize content;
+        QSize minimum;
+    } cases[] = {
+        {QRect(0, 24, 1024, 744), {1080, 680}, {1080, 320}},
+        {QRect(0, 0, 960, 540), {1080, 850}, {1080, 320}},
+        {QRect(1920, 0, 1512, 944), {1080, 680}, {1080, 320}}, // a second screen; room enough
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.area.width() << "x" << c.area.height());
+        const auto placed = EditorController::place(c.content, c.minimum, c.area);
+        const QRect outer = placed.geometry.marginsAdded(frame);
+        EXPECT_TRUE(c.area.contains(outer));
+        EXPECT_LE(std::abs(outer.center().x() - c.area.center().x()), 1);
+        EXPECT_LE(std::abs(outer.center().y() - c.area.center().y()), 1);
+        EXPECT_TRUE(placed.minimum.width() <= placed.geometry.width() && placed.minimum.height() <= placed.geometry.height());
+        if (c.area.width() > 1200)
+            EXPECT_EQ(placed.geometry.size(), c.content);
+    }
+}
+
 // Writes `image` as a PNG into a temporary folder and opens it in an editor.
 class EditorTest : public testing::Test {
 protected:
@@ -192,8 +220,10 @@ TEST_F(EditorTest, ToolbarHoldsItsControlsInOrder)
         QWidget* widget = row->itemAt(i)->widget();
         order.append(!widget ? "space" : widget->toolTip().isEmpty() ? widget->metaObject()->className() : widget->toolTip());
     }
-    EXPECT_EQ(order, QStringList({"SegmentedControl", "SegmentedControl", "space", L(S::autoBlurTip), L(S::undoTip),
-                                  L(S::linkTip), L(S::copyTip), L(S::saveTip)}));
+    // Keys named as a Linux keyboard names them.
+    EXPECT_EQ(order, QStringList({"SegmentedControl", "SegmentedControl", "space", L(S::autoBlurTip),
+                                  L(S::undoTip, "Ctrl+Z"), L(S::linkTip, "Ctrl+L"), L(S::copyTip, "Ctrl+C"),
+                                  L(S::saveTip, "Ctrl+S")}));
 
     QStringList tools;
     for (QToolButton* segment : toolbar.toolControl()->findChildren<QToolButton*>())
@@ -326,6 +356,18 @@ TEST_F(EditorTest, SaveWritesThePngCopiesItAndCloses)
     EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("image/png"));
 }
 
+// Two saves in one second: the second goes beside the first, which stays as it was.
+TEST_F(EditorTest, SecondSaveInTheSameSecondKeepsTheFirst)
+{
+    for (int i = 0; i < 2; ++i) {
+        EditorController* editor = &openEditor();
+        drawArrow(editor->canvas());
+        press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(isOpen(editor));
+    }
+    EXPECT_EQ(QDir(folder.filePath("shots")).entryList({"*.png"}).size(), 2);
+}
+
 TEST_F(EditorTest, SaveIntoAFolderThatCannotBeWrittenKeepsEverything)
 {
     // A file where the folder should be: no write can succeed there, whoever runs the test.
@@ -339,7 +381,9 @@ TEST_F(EditorTest, SaveIntoAFolderThatCannotBeWrittenKeepsEverything)
     editor->save();
     EXPECT_TRUE(isOpen(editor));
     ASSERT_EQ(sheets(*editor).size(), 1);
-    EXPECT_FALSE(sheets(*editor).front()->text().isEmpty());
+    // Says in the user's language that nothing was saved, and where; then the system's reason.
+    EXPECT_EQ(sheets(*editor).front()->text(), L(S::saveFailed, blocked));
+    EXPECT_FALSE(sheets(*editor).front()->informativeText().isEmpty());
     EXPECT_EQ(sheets(*editor).front()->windowModality(), Qt::WindowModal);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 }

@@ -1,6 +1,7 @@
 #include "io/ImageLoader.h"
 #include "support/TestHome.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -122,6 +123,71 @@ TEST_F(ImageLoaderTest, OtherFormatsCarryTheirResolutionToo)
     ASSERT_TRUE(tiff);
     EXPECT_EQ(tiff->unit, 3.0);
     EXPECT_EQ(tiff->image.size(), QSize(40, 30));
+}
+
+// A PNG whose pHYs chunk says `pixelsPerMetre` horizontally, whatever the number.
+QByteArray pngWithPhys(quint32 pixelsPerMetre)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(sample().save(&buffer, "PNG"));
+    const qsizetype at = png.indexOf("pHYs");
+    EXPECT_GT(at, 0);
+    QByteArray data(9, '\0');
+    qToBigEndian<quint32>(pixelsPerMetre, data.data());
+    qToBigEndian<quint32>(2835, data.data() + 4);
+    data[8] = 1; // per metre
+    const QByteArray replaced = chunk("pHYs", data);
+    return png.left(at - 4) + replaced + png.mid(at - 4 + replaced.size());
+}
+
+// A resolution no screen has is damage or a print density: no resolution, unit 1.
+TEST_F(ImageLoaderTest, AbsurdResolutionCountsAsNone)
+{
+    const struct {
+        quint32 pixelsPerMetre;
+        double unit;
+    } cases[] = {
+        {4000000000u, 1}, // a unit of 1.5 million
+        {45354, 16},      // 1152 dpi, the largest unit taken
+        {46772, 1},       // 1188 dpi: unit 17
+        {5669, 2},
+    };
+    for (const auto& c : cases) {
+        const auto loaded = ImageLoader::load(write(QString("phys-%1.png").arg(c.pixelsPerMetre), pngWithPhys(c.pixelsPerMetre)));
+        ASSERT_TRUE(loaded) << c.pixelsPerMetre;
+        EXPECT_EQ(loaded->unit, c.unit) << c.pixelsPerMetre;
+    }
+}
+
+// The JFIF header's own density decides; Qt's reader would round 108 dpi down below the half.
+TEST_F(ImageLoaderTest, JpegUnitComesFromTheFilesOwnDensity)
+{
+    const struct {
+        quint8 units; // 1: dots per inch, 2: dots per centimetre, 0: aspect ratio only
+        quint16 density;
+        double unit;
+    } cases[] = {{1, 108, 2}, {1, 107, 1}, {1, 300, 4}, {2, 43, 2}, {2, 42, 1}, {0, 144, 1}};
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImage image = sample();
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(2835);
+        ASSERT_TRUE(image.save(&buffer, "JPEG"));
+    }
+    ASSERT_EQ(jpeg.mid(6, 5), QByteArray("JFIF\0", 5));
+    for (const auto& c : cases) {
+        QByteArray file = jpeg;
+        file[13] = char(c.units);
+        qToBigEndian<quint16>(c.density, file.data() + 14);
+        qToBigEndian<quint16>(c.density, file.data() + 16);
+        const auto loaded = ImageLoader::load(write(QString("jfif-%1-%2.jpg").arg(c.units).arg(c.density), file));
+        ASSERT_TRUE(loaded) << c.density;
+        EXPECT_EQ(loaded->unit, c.unit) << int(c.units) << " " << c.density;
+    }
 }
 
 TEST_F(ImageLoaderTest, FormatIsTakenFromTheContentNotTheName)

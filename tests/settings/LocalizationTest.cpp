@@ -56,15 +56,17 @@ TEST_F(LocalizationTest, PlaceholderTakesTheArgumentLiterally)
     // An argument that itself looks like a directive stays as it is.
     EXPECT_EQ(L(S::uploadFailed, "50% %@ %1"), "Couldn’t upload the screenshot: 50% %@ %1");
     Settings::setLanguage(Lang::uk);
-    EXPECT_EQ(L(S::hotkeyTaken, "⇧⌘2"),
-              "Комбінація ⇧⌘2 уже зайнята системою або іншою програмою — оберіть іншу.");
+    EXPECT_EQ(L(S::hotkeyTaken, "Ctrl+Shift+2"),
+              "Комбінація Ctrl+Shift+2 уже зайнята системою або іншою програмою — оберіть іншу.");
 }
 
 TEST_F(LocalizationTest, TableIsCompleteAndClean)
 {
     for (int i = 0; i < stringKeyCount; ++i) {
         const S key = static_cast<S>(i);
-        const bool hasPlaceholder = key == S::hotkeyTaken || key == S::uploadFailed;
+        const bool hasPlaceholder = QList<S>{S::hotkeyTaken, S::uploadFailed, S::undoTip, S::copyTip, S::saveTip,
+                                             S::linkTip, S::saveFailed}
+                                        .contains(key);
         for (Lang lang : allLangs()) {
             const QString t = text(key, lang);
             EXPECT_FALSE(t.isEmpty()) << i;
@@ -81,8 +83,16 @@ TEST_F(LocalizationTest, TypographicCharactersAndToolPositions)
     EXPECT_EQ(text(S::openFailed, Lang::en), QString("Couldn") + QChar(0x2019) + "t open the image");
     EXPECT_TRUE(text(S::nothingText, Lang::uk).contains(QChar(0x00AB)));
     EXPECT_TRUE(text(S::appTooltip, Lang::ru).contains(QChar(0x2014)));
-    EXPECT_TRUE(text(S::shortcutHint, Lang::en).contains(QString(QChar(0x2318)) + ", " + QChar(0x2325)
-                                                          + " or " + QChar(0x2303)));
+    // Modifiers as a Linux keyboard names them, in every language.
+    EXPECT_TRUE(text(S::shortcutHint, Lang::en).contains("Ctrl, Alt or Super"));
+    EXPECT_TRUE(text(S::shortcutHint, Lang::uk).contains("Ctrl, Alt або Super"));
+    EXPECT_TRUE(text(S::shortcutHint, Lang::ru).contains("Ctrl, Alt или Super"));
+    for (int i = 0; i < stringKeyCount; ++i) {
+        for (Lang lang : allLangs()) {
+            for (const char16_t glyph : {u'⌘', u'⌥', u'⌃', u'⇧'})
+                EXPECT_FALSE(text(static_cast<S>(i), lang).contains(QChar(glyph))) << i;
+        }
+    }
     const S tools[] = {S::toolArrow, S::toolRect, S::toolText, S::toolHighlight, S::toolBlur};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(static_cast<int>(tools[i]), static_cast<int>(S::toolArrow) + i);

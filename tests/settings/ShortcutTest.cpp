@@ -9,20 +9,25 @@ namespace {
 constexpr quint32 allFour = HotKeyModifier::control | HotKeyModifier::option
     | HotKeyModifier::shift | HotKeyModifier::command;
 
-TEST(Shortcut, DisplayListsModifiersInFixedOrderThenKeyName)
+// Shown as Linux desktops write shortcuts; the stored bits are the same as ever.
+TEST(Shortcut, DisplayJoinsCtrlAltShiftSuperThenTheKeyName)
 {
     const struct {
         Shortcut shortcut;
         const char* display;
     } cases[] = {
-        {Shortcut::defaultArea(), "⇧⌘2"},
-        {Shortcut::defaultFull(), "⇧⌘1"},
-        {{0, allFour}, "⌃⌥⇧⌘A"},
-        {{36, HotKeyModifier::command}, "⌘?"}, // Return has no name
-        {{0, 0x400}, "A"},                     // a bit of no modifier of ours
-        {{49, HotKeyModifier::option}, "⌥Space"},
-        {{111, HotKeyModifier::control}, "⌃F12"},
-        {{42, HotKeyModifier::command}, "⌘\\"},
+        {Shortcut::defaultArea(), "Ctrl+Shift+2"},
+        {Shortcut::defaultFull(), "Ctrl+Shift+1"},
+        {{0, allFour}, "Ctrl+Alt+Shift+Super+A"},
+        {{96, HotKeyModifier::control | HotKeyModifier::option}, "Alt+Super+F5"},
+        {{36, HotKeyModifier::command}, "Ctrl+Return"}, // known, though never recordable
+        {{51, 0}, "Backspace"},
+        {{123, HotKeyModifier::shift}, "Shift+Left"},
+        {{10, HotKeyModifier::command}, "Ctrl+?"}, // the ISO section key: unknown
+        {{0, 0x400}, "A"},                        // a bit of no modifier of ours
+        {{49, HotKeyModifier::option}, "Alt+Space"},
+        {{111, HotKeyModifier::control}, "Super+F12"},
+        {{42, HotKeyModifier::command}, "Ctrl+\\"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.shortcut.display(), QString::fromUtf8(c.display)) << c.display;

@@ -3,6 +3,7 @@
 #include "support/TestHome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -40,34 +41,88 @@ TEST_F(StorageTest, FileNameIsPrefixAndLocalTimeInTheInterfaceLanguage)
     // A time given in UTC is written as the local clock shows it.
     const QDateTime utc = when.toUTC();
     EXPECT_EQ(Storage::fileName(utc), "Screenshot 2024-03-09 17.05.42.png");
+    // The second and later screenshots of one second.
+    EXPECT_EQ(Storage::fileName(when, 2), "Screenshot 2024-03-09 17.05.42 2.png");
+    EXPECT_EQ(Storage::fileName(when, 12), "Screenshot 2024-03-09 17.05.42 12.png");
 }
 
-TEST_F(StorageTest, NewFileUrlCreatesTheFolderWithParentsOnly)
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST_F(StorageTest, SaveNewCreatesTheFolderWithParentsAndWritesTheFile)
 {
     const QString folder = TestHome::root() + "/deep/er/shots";
     QDir(TestHome::root() + "/deep").removeRecursively();
     Settings::setSaveFolder(QUrl::fromLocalFile(folder));
     Settings::setLanguage(Lang::en);
 
-    const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
-    const QUrl url = Storage::newFileURL();
+    const QDateTime start = QDateTime::currentDateTime();
+    const auto saved = Storage::saveNew("png bytes");
     const QDateTime end = QDateTime::currentDateTime();
 
-    EXPECT_TRUE(QFileInfo(folder).isDir());
-    EXPECT_TRUE(QDir(folder).isEmpty());
-    const QFileInfo file(url.toLocalFile());
+    ASSERT_TRUE(std::holds_alternative<QUrl>(saved)) << std::get<QString>(saved).toStdString();
+    const QFileInfo file(std::get<QUrl>(saved).toLocalFile());
     EXPECT_EQ(file.absolutePath(), folder);
+    EXPECT_EQ(contents(file.absoluteFilePath()), "png bytes");
     bool inRange = false;
-    for (QDateTime t = start; t <= end.addSecs(1); t = t.addSecs(1))
+    for (QDateTime t = start.addSecs(-1); t <= end.addSecs(1); t = t.addSecs(1))
         inRange = inRange || file.fileName() == Storage::fileName(t);
     EXPECT_TRUE(inRange) << file.fileName().toStdString();
+}
 
-    // An existing folder and what it holds stay as they are.
-    QFile kept(folder + "/kept.txt");
-    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
-    kept.close();
-    EXPECT_EQ(Storage::folder(), QUrl::fromLocalFile(folder));
-    EXPECT_TRUE(kept.exists());
+// Two saves in one second: the second gets " 2", a third " 3"; nothing there is replaced,
+// whatever it is.
+TEST_F(StorageTest, SaveNewTakesTheNextFreeNameAndReplacesNothing)
+{
+    const QString folder = TestHome::root() + "/same-second";
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    Settings::setSaveFolder(QUrl::fromLocalFile(folder));
+    Settings::setLanguage(Lang::en);
+
+    // The clock may tick during the test: every second it could reach is prepared alike.
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<QDateTime> seconds;
+    for (int s = 0; s < 3; ++s)
+        seconds << now.addSecs(s);
+    for (const QDateTime& t : seconds) {
+        writeFile(folder + "/" + Storage::fileName(t, 1), "first");
+        ASSERT_TRUE(QFile::link(folder + "/nowhere", folder + "/" + Storage::fileName(t, 2)));
+    }
+    const auto saved = Storage::saveNew("third");
+    ASSERT_TRUE(std::holds_alternative<QUrl>(saved)) << std::get<QString>(saved).toStdString();
+    const QString name = QFileInfo(std::get<QUrl>(saved).toLocalFile()).fileName();
+    bool third = false;
+    for (const QDateTime& t : seconds) {
+        third = third || name == Storage::fileName(t, 3);
+        EXPECT_EQ(contents(folder + "/" + Storage::fileName(t, 1)), "first");
+        EXPECT_TRUE(QFileInfo(folder + "/" + Storage::fileName(t, 2)).isSymLink());
+    }
+    EXPECT_TRUE(third) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + "/nowhere"));
+    EXPECT_EQ(contents(folder + "/" + name), "third");
+    EXPECT_TRUE(name.endsWith(" 3.png")) << name.toStdString();
+}
+
+TEST_F(StorageTest, SaveNewIntoAFolderThatCannotBeMadeGivesTheReason)
+{
+    const QString blocker = TestHome::root() + "/blocking-file";
+    writeFile(blocker, "x");
+    Settings::setSaveFolder(QUrl::fromLocalFile(blocker + "/shots"));
+    const auto saved = Storage::saveNew("png");
+    ASSERT_TRUE(std::holds_alternative<QString>(saved));
+    EXPECT_FALSE(std::get<QString>(saved).isEmpty());
+    EXPECT_EQ(contents(blocker), "x");
 }
 
 TEST_F(StorageTest, DefaultFolderIsMadeInTheTestPictures)

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
@@ -118,8 +119,8 @@ TEST_F(SettingsWindowTest, ShowsEverySettingInEveryLanguage)
         EXPECT_EQ(popUp->itemText(2), QStringLiteral("Русский"));
         EXPECT_EQ(popUp->currentIndex(), allLangs().indexOf(lang));
 
-        EXPECT_EQ(find<ShortcutRecorder>("areaRecorder")->text(), QStringLiteral("⇧⌘2"));
-        EXPECT_EQ(find<ShortcutRecorder>("fullRecorder")->text(), QStringLiteral("⇧⌘1"));
+        EXPECT_EQ(find<ShortcutRecorder>("areaRecorder")->text(), QStringLiteral("Ctrl+Shift+2"));
+        EXPECT_EQ(find<ShortcutRecorder>("fullRecorder")->text(), QStringLiteral("Ctrl+Shift+1"));
         EXPECT_EQ(find<QLabel>("folderLabel")->text(), QStringLiteral("~/Pictures/Tavelin"));
         EXPECT_EQ(find<QPushButton>("changeButton")->text(), text(S::change, lang));
         EXPECT_EQ(find<QPushButton>("resetButton")->text(), text(S::resetDefaults, lang));
@@ -166,7 +167,7 @@ TEST_F(SettingsWindowTest, RecordedShortcutIsStoredAndClearsTheWarning)
 
     record("areaRecorder", Qt::Key_K, KEY_K, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(Settings::areaShortcut(), (Shortcut{40, cmd | opt}));
-    EXPECT_EQ(find<ShortcutRecorder>("areaRecorder")->text(), QStringLiteral("⌥⌘K"));
+    EXPECT_EQ(find<ShortcutRecorder>("areaRecorder")->text(), QStringLiteral("Ctrl+Alt+K"));
     EXPECT_FALSE(warning()->isVisible());
     EXPECT_EQ(window()->size(), plain);
     EXPECT_EQ(changes, 1);
@@ -223,6 +224,27 @@ TEST_F(SettingsWindowTest, LanguageChangeSavesTypedTextAndRebuildsAfterwards)
     EXPECT_EQ(find<QLineEdit>("serverField")->text(), QStringLiteral("https://typed.example.net"));
 }
 
+// Keys on the closed pop-up open its list; nothing changes until a language is chosen there.
+TEST_F(SettingsWindowTest, LanguageSwitchesOnlyOnAChoice)
+{
+    auto* popUp = find<QComboBox>("languagePopUp");
+    popUp->setFocus();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_R}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_R ? "r" : "");
+        QApplication::sendEvent(popUp, &press);
+        QApplication::processEvents();
+        EXPECT_EQ(Settings::language(), Lang::en) << key;
+        EXPECT_EQ(changes, 0) << key;
+        EXPECT_EQ(popUp->currentIndex(), allLangs().indexOf(Lang::en)) << key;
+        popUp->hidePopup();
+    }
+    QWheelEvent wheel(QPointF(5, 5), popUp->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(popUp, &wheel);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(popUp->currentIndex(), allLangs().indexOf(Lang::en));
+}
+
 TEST_F(SettingsWindowTest, ChoosingTheCurrentLanguageDoesNothing)
 {
     QPointer<QComboBox> popUp = find<QComboBox>("languagePopUp");
@@ -247,8 +269,8 @@ TEST_F(SettingsWindowTest, ResetRestoresShortcutsAndFolderOnly)
     EXPECT_EQ(Settings::saveFolder(), Settings::defaultFolder());
     EXPECT_EQ(Settings::language(), Lang::ru);
     EXPECT_EQ(Settings::shareServer(), QStringLiteral("https://kept.example.com"));
-    EXPECT_EQ(find<ShortcutRecorder>("areaRecorder")->text(), QStringLiteral("⇧⌘2"));
-    EXPECT_EQ(find<ShortcutRecorder>("fullRecorder")->text(), QStringLiteral("⇧⌘1"));
+    EXPECT_EQ(find<ShortcutRecorder>("areaRecorder")->text(), QStringLiteral("Ctrl+Shift+2"));
+    EXPECT_EQ(find<ShortcutRecorder>("fullRecorder")->text(), QStringLiteral("Ctrl+Shift+1"));
     EXPECT_EQ(find<QLabel>("folderLabel")->text(), QStringLiteral("~/Pictures/Tavelin"));
     EXPECT_FALSE(warning()->isVisible());
 }

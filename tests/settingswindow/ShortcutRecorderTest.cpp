@@ -69,7 +69,12 @@ protected:
         recorder->click();
         ASSERT_TRUE(recorder->isRecording());
         ASSERT_TRUE(recorder->hasFocus());
+        // The whole keyboard while recording, so combinations other programs hold reach it.
+        ASSERT_EQ(QWidget::keyboardGrabber(), recorder);
     }
+
+    // Every way out of recording gives the keyboard back.
+    static void expectKeyboardFree() { EXPECT_EQ(QWidget::keyboardGrabber(), nullptr); }
 
     std::unique_ptr<QWidget> host;
     ShortcutRecorder* recorder = nullptr;
@@ -118,6 +123,7 @@ TEST_P(RecordsCombination, StoresItAndStopsRecording)
     EXPECT_FALSE(recorder->isRecording());
     EXPECT_EQ(recorder->text(), c.expected.display());
     EXPECT_EQ(notifications, (QList<bool>{true, false}));
+    expectKeyboardFree();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,6 +196,7 @@ TEST_F(RecorderTest, EscapeEndsRecordingSilently)
         EXPECT_FALSE(recorder->isRecording());
         EXPECT_EQ(recorder->text(), Shortcut::defaultArea().display());
         EXPECT_EQ(notifications, (QList<bool>{true, false}));
+        expectKeyboardFree();
     }
     EXPECT_FALSE(offered);
 }
@@ -219,6 +226,7 @@ TEST_F(RecorderTest, LosingFocusEndsRecordingWithoutChange)
     EXPECT_FALSE(recorder->isRecording());
     EXPECT_EQ(recorder->text(), Shortcut::defaultArea().display());
     EXPECT_EQ(notifications, (QList<bool>{true, false}));
+    expectKeyboardFree();
 }
 
 TEST_F(RecorderTest, ClickingAgainWhileRecordingAnnouncesAgain)
@@ -251,6 +259,7 @@ TEST_F(RecorderTest, DestroyedWhileRecordingAnnouncesTheEnd)
     delete recorder;
     recorder = nullptr;
     EXPECT_EQ(notifications, (QList<bool>{true, false}));
+    expectKeyboardFree();
 }
 
 TEST_F(RecorderTest, TitleFollowsTheLanguageWhenRecordingStarts)

@@ -2,6 +2,8 @@
 #include "support/RawPeer.h"
 
 #include "settings/Localization.h"
+#include "settings/QtTranslations.h"
+#include "settings/Settings.h"
 #include "share/Share.h"
 
 #include <QCoreApplication>
@@ -165,7 +167,7 @@ TEST(ShareFailure, Descriptions)
     EXPECT_EQ(describe({Http{502, ""}}), "HTTP 502 ");
     EXPECT_EQ(describe({Http{500, "50%1 %2"}}), "HTTP 500 50%1 %2");
     EXPECT_EQ(describe({BadResponse{"ok"}}), "ok");
-    EXPECT_EQ(describe({Share::Failure::BadServer{}}), "bad server address");
+    EXPECT_EQ(describe({Share::Failure::BadServer{}}), L(S::badServerAddress));
 }
 
 TEST(Share, RejectsServerTextsThatAreNoHttpAddressBeforeAnyRequest)
@@ -177,7 +179,7 @@ TEST(Share, RejectsServerTextsThatAreNoHttpAddressBeforeAnyRequest)
         EXPECT_TRUE(upload.finishedBeforeReturn);
         EXPECT_EQ(upload.calls, 1);
         ASSERT_TRUE(upload.error());
-        EXPECT_EQ(upload.description(), "bad server address");
+        EXPECT_EQ(upload.description(), L(S::badServerAddress));
     }
 }
 
@@ -210,7 +212,17 @@ TEST(Share, ServerThatNeverAnswersTimesOut)
                                                        std::chrono::milliseconds(300)});
     ASSERT_TRUE(upload.transportError()) << upload.description().toStdString();
     EXPECT_EQ(upload.transportError()->code, QNetworkReply::TimeoutError);
-    EXPECT_EQ(upload.description(), "the server did not answer in time");
+    // Qt's own text, in the interface language once Qt's translations follow it.
+    EXPECT_EQ(upload.description(), QCoreApplication::translate("QAbstractSocket", "Socket operation timed out"));
+    const Lang before = Settings::language();
+    Settings::setLanguage(Lang::uk);
+    QtTranslations::follow();
+    const Upload inUkrainian = runUpload(silent.address(), {std::chrono::milliseconds(300),
+                                                            std::chrono::milliseconds(300)});
+    Settings::setLanguage(before);
+    ASSERT_TRUE(inUkrainian.transportError());
+    EXPECT_NE(inUkrainian.description(), "Socket operation timed out");
+    EXPECT_FALSE(inUkrainian.description().isEmpty());
     EXPECT_EQ(upload.calls, 1);
 }
 
@@ -228,7 +240,7 @@ TEST(Share, HugeAnswerFailsWithoutReadingItAll)
     });
     const Upload upload = runUpload(server.address());
     ASSERT_TRUE(upload.transportError()) << upload.description().toStdString();
-    EXPECT_EQ(upload.description(), "the server's answer is too large");
+    EXPECT_EQ(upload.description(), L(S::answerTooLarge));
 }
 
 TEST(Share, BrokenAnswersGiveReadableErrors)

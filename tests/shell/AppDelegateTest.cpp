@@ -1,5 +1,7 @@
 #include "TestDisplay.h"
 
+#include "support/X11Client.h"
+
 #include "app/AppDelegate.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
@@ -13,11 +15,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -60,9 +65,12 @@ struct MenuEntry {
 QList<MenuEntry> entriesOf(const QMenu* menu)
 {
     QList<MenuEntry> entries;
-    for (const QAction* action : menu->actions())
-        entries.append({action->isSeparator() ? QString() : action->text(),
-                        action->shortcut().toString(QKeySequence::PortableText)});
+    for (const QAction* action : menu->actions()) {
+        // A tray item shows its keys after a tab; the Edit menu's come from Qt's shortcuts.
+        const QStringList parts = action->text().split(QLatin1Char('\t'));
+        const QString keys = parts.size() > 1 ? parts.at(1) : action->shortcut().toString(QKeySequence::PortableText);
+        entries.append({action->isSeparator() ? QString() : parts.at(0), keys});
+    }
     return entries;
 }
 
@@ -121,9 +129,50 @@ TEST_F(AppDelegateTest, StatusMenuFollowsTheLanguageAndTheShortcuts)
     EXPECT_FALSE(tray->icon().isNull());
 
     Settings::setLanguage(Lang::en);
-    Settings::setAreaShortcut({23, HotKeyModifier::command | HotKeyModifier::option}); // ⌥⌘5
+    Settings::setAreaShortcut({23, HotKeyModifier::command | HotKeyModifier::option}); // Ctrl+Alt+5
     expectEntries(tray->contextMenu(), expected(Lang::en, "Ctrl+Alt+5"));
     EXPECT_EQ(tray->toolTip(), text(S::appTooltip, Lang::en));
+}
+
+// An open menu holds the keyboard: its items' keys must work there, as they are shown.
+TEST_F(AppDelegateTest, StatusMenuKeysWorkWhileTheMenuIsOpen)
+{
+    const auto delegate = launch();
+    // This desktop has no tray, so launching showed the settings window already.
+    SettingsWindowController::shared().window()->hide();
+    QMenu* menu = delegate->statusItem()->contextMenu();
+    menu->popup(QPoint(100, 100));
+    ASSERT_TRUE(runUntil([&] { return menu->isVisible(); }));
+    testDisplay().run("xdotool", {"key", "ctrl+comma"});
+    ASSERT_TRUE(runUntil([] {
+        QWidget* window = SettingsWindowController::shared().window();
+        return window && window->isVisible();
+    }));
+    EXPECT_FALSE(menu->isVisible());
+}
+
+// This X server has no system tray: the program says so once and shows its settings window,
+// which offers the way to quit.
+TEST_F(AppDelegateTest, WithoutATrayTheSettingsWindowStandsInAndOffersQuit)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    const auto delegate = launch();
+    ASSERT_NE(delegate->noTrayAlert(), nullptr);
+    EXPECT_TRUE(delegate->noTrayAlert()->isVisible());
+    EXPECT_EQ(delegate->noTrayAlert()->text(), text(S::noTray, Lang::uk));
+    QWidget* window = SettingsWindowController::shared().window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    auto* quit = window->findChild<QPushButton*>("quitButton");
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->text(), text(S::menuQuit, Lang::uk) + " (Ctrl+Q)");
+    EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    // Gone with the program that offered it.
+    delegate->noTrayAlert()->hide();
+    const_cast<std::unique_ptr<AppDelegate>&>(delegate).reset();
+    SettingsWindowController::shared().show();
+    EXPECT_EQ(window->findChild<QPushButton*>("quitButton"), nullptr);
 }
 
 TEST_F(AppDelegateTest, SharedIsTheLaunchedDelegateWhileItLives)
@@ -170,7 +219,7 @@ TEST_F(AppDelegateTest, TakenShortcutIsAFailureRightAfterItIsStored)
     const auto delegate = launch();
     EXPECT_TRUE(delegate->hotKeyFailures().isEmpty());
 
-    const Shortcut taken{23, HotKeyModifier::command | HotKeyModifier::option}; // ⌥⌘5
+    const Shortcut taken{23, HotKeyModifier::command | HotKeyModifier::option}; // Ctrl+Alt+5
     Settings::setAreaShortcut(taken);
     EXPECT_EQ(delegate->hotKeyFailures(), QList<Shortcut>{taken});
     EXPECT_FALSE(isFree(xKeyOne, xControlShift)); // the full-screen key still works
@@ -192,29 +241,65 @@ TEST_F(AppDelegateTest, RecordingLetsGoOfEveryHotKeyUntilItEnds)
     EXPECT_TRUE(delegate->hotKeyFailures().isEmpty());
 }
 
-TEST_F(AppDelegateTest, SettingsWindowWarnsAboutTheTakenShortcutAfterRecordingIt)
+// Another program holds Ctrl+Alt+5. While recording, the recorder holds the whole keyboard, so
+// the real key press reaches it rather than the rival; the combination is stored and warned about.
+TEST_F(AppDelegateTest, RecorderSeesACombinationAnotherProgramHolds)
 {
     OtherClient rival;
-    ASSERT_TRUE(rival.grab(xKeyTwo, xControlShift));
+    ASSERT_TRUE(rival.grab(xKeyFive, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
     const auto delegate = launch({"tavelin", "--settings"});
-    EXPECT_EQ(delegate->hotKeyFailures(), QList<Shortcut>{Shortcut::defaultArea()});
-
     QWidget* window = SettingsWindowController::shared().window();
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(runUntil([&] { return window->isVisible(); }));
     auto* recorder = window->findChild<ShortcutRecorder*>("areaRecorder");
     ASSERT_NE(recorder, nullptr);
-    recorder->click();
-    // The rival's grab takes the real keys, so the press comes straight to the recorder, as
-    // X11 would deliver it: the "2" key's scan code with Ctrl and Shift.
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_At, Qt::ControlModifier | Qt::ShiftModifier, xKeyTwo, 0, 0, "@");
-    QApplication::sendEvent(recorder, &press);
 
+    recorder->click();
+    testDisplay().run("xdotool", {"key", "ctrl+alt+5"});
+    const Shortcut taken{23, HotKeyModifier::command | HotKeyModifier::option};
+    ASSERT_TRUE(runUntil([&] { return !recorder->isRecording(); }));
+    EXPECT_EQ(recorder->shortcut(), taken);
+    EXPECT_EQ(Settings::areaShortcut(), taken);
     const auto* warning = window->findChild<QLabel*>("warning");
     ASSERT_NE(warning, nullptr);
     EXPECT_TRUE(warning->isVisible());
-    EXPECT_EQ(warning->text(), L(S::hotkeyTaken, Shortcut::defaultArea().display()));
-    EXPECT_EQ(delegate->hotKeyFailures(), QList<Shortcut>{Shortcut::defaultArea()});
+    EXPECT_EQ(warning->text(), L(S::hotkeyTaken, "Ctrl+Alt+5"));
+    EXPECT_EQ(delegate->hotKeyFailures(), QList<Shortcut>{taken});
+}
+
+// Whichever way recording ends, the keyboard is free for other programs again. (Focus moving
+// away needs an active window, which this bare X server does not give; the recorder's own
+// tests cover it.)
+TEST_F(AppDelegateTest, RecorderLetsGoOfTheKeyboardOnEveryWayOut)
+{
+    const auto delegate = launch({"tavelin", "--settings"});
+    QWidget* window = SettingsWindowController::shared().window();
+    ASSERT_TRUE(runUntil([&] { return window->isVisible(); }));
+    const auto keyboardIsFree = [] {
+        X11Client other(testDisplay().display());
+        const bool free = other.grabKeyboard();
+        if (free)
+            other.releaseKeyboard();
+        return free;
+    };
+    const struct {
+        const char* way;
+        std::function<void()> end;
+    } ways[] = {
+        {"escape", [] { testDisplay().run("xdotool", {"key", "Escape"}); }},
+        {"a combination", [] { testDisplay().run("xdotool", {"key", "ctrl+alt+k"}); }},
+        {"window closed", [&] { window->close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        SettingsWindowController::shared().show();
+        ASSERT_TRUE(runUntil([&] { return window->isVisible(); }));
+        auto* recorder = window->findChild<ShortcutRecorder*>("areaRecorder");
+        recorder->click();
+        ASSERT_TRUE(runUntil([&] { return !keyboardIsFree(); }));
+        way.end();
+        EXPECT_TRUE(runUntil([&] { return !recorder->isRecording() && keyboardIsFree(); }));
+    }
 }
 
 }

@@ -51,6 +51,23 @@ TEST(X11KeyGrab, PressRunsTheActionOncePerPress)
     EXPECT_EQ(presses, 2);
 }
 
+// The server repeats a held key after its repeat delay (660 ms on Xvfb) as release/press
+// pairs; a hold of twice that delay repeats dozens of times.
+TEST(X11KeyGrab, HeldCombinationRunsTheActionOnce)
+{
+    int presses = 0;
+    X11KeyGrab grab(keyTwo, controlShift, [&] { ++presses; });
+    ASSERT_TRUE(grab.isGrabbed());
+    testDisplay().run("xdotool", {"keydown", "ctrl+shift+2"});
+    runFor(1500);
+    testDisplay().run("xdotool", {"keyup", "ctrl+shift+2"});
+    runFor(300);
+    EXPECT_EQ(presses, 1);
+    // The next press of its own is an action again.
+    press("ctrl+shift+2");
+    EXPECT_TRUE(runUntil([&] { return presses == 2; }));
+}
+
 TEST(X11KeyGrab, OtherModifiersDoNotRunTheAction)
 {
     int presses = 0;

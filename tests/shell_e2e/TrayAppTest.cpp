@@ -177,4 +177,34 @@ TEST_F(TrayApp, HotKeysRestWhileAShortcutIsRecordedAndWorkAfterwards)
     xdotool({"key", "Escape"});
 }
 
+// Held past the repeat delay, the hot key repeats dozens of times; it is still one capture.
+TEST_F(TrayApp, HeldHotKeyOpensOneEditor)
+{
+    ASSERT_TRUE(start());
+    xdotool({"keydown", "ctrl+shift+1"});
+    QThread::msleep(1500);
+    xdotool({"keyup", "ctrl+shift+1"});
+    ASSERT_TRUE(runUntil([&] { return editorIsShown(); }, waitLimitMs, pollMs));
+    QThread::msleep(1000);
+    EXPECT_EQ(editorWindows().size(), 1);
+}
+
+// A desktop without a tray: the program says so, shows its settings window and quits on
+// Ctrl+Q there.
+TEST_F(TrayApp, WithoutATrayTheSettingsWindowOffersQuit)
+{
+    tray.reset();
+    tavelin.setProcessEnvironment(display.environment());
+    tavelin.start(TAVELIN_BINARY_DIR "/tavelin", {});
+    ASSERT_TRUE(tavelin.waitForStarted(5000));
+    const QString settingsTitle = text(S::settingsTitle, Settings::language());
+    ASSERT_TRUE(runUntil([&] { return !visibleWindows({"--name", settingsTitle}).isEmpty(); }, waitLimitMs, pollMs));
+    EXPECT_FALSE(visibleWindows({"--name", "^Tavelin$"}).isEmpty()); // the alert
+    xdotool({"windowactivate", "--sync", visibleWindows({"--name", settingsTitle}).section('\n', 0, 0)});
+    xdotool({"key", "--clearmodifiers", "ctrl+q"});
+    ASSERT_TRUE(tavelin.waitForFinished(waitLimitMs));
+    EXPECT_EQ(tavelin.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tavelin.exitCode(), 0);
+}
+
 }

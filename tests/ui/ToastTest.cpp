@@ -55,6 +55,21 @@ TEST_F(ToastTest, SitsCentredAboveTheBottomOfThePrimaryScreen)
     EXPECT_GT(frame.height(), 12 + 2 + 12 + 14);
 }
 
+// Round without a compositor too: the window's own shape leaves the corners out.
+TEST_F(ToastTest, ShapeLeavesTheCornersOut)
+{
+    Toast::show("Link copied", "https://l.example/a1", 10min);
+    const QWidget& toast = *visibleToasts().front();
+    const QRegion shape = toast.mask();
+    ASSERT_FALSE(shape.isEmpty());
+    const QRect r = toast.rect();
+    for (const QPoint corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
+        EXPECT_FALSE(shape.contains(corner));
+    EXPECT_TRUE(shape.contains(r.center()));
+    EXPECT_TRUE(shape.contains(QPoint(r.center().x(), 0)));
+    EXPECT_TRUE(shape.contains(QPoint(0, r.center().y())));
+}
+
 TEST_F(ToastTest, TakesNoClicksAndNoFocus)
 {
     QWidget front;

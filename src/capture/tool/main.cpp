@@ -7,14 +7,21 @@
 #include "io/PrivateFile.h"
 #include "io/PngWriter.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <memory>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 // tavelin-capture [-i] [-m] [-x] PATH: writes a screenshot to PATH, a new file that only its
 // owner may read. Exit status 0 when written, 1 when the user cancelled, 2 on any failure.
 namespace {
 
 enum ExitStatus { written = 0, cancelled = 1, failed = 2 };
+
+pid_t parentAtStart = 0;
 
 QStringList toolArguments(int argc, char** argv)
 {
@@ -33,13 +40,32 @@ ExitStatus save(const CaptureResult& result, const QString& path)
     const QByteArray png = result.png.isEmpty() ? PngWriter::encode(result.image) : result.png;
     if (png.isEmpty() || PrivateFile::createNew(path, png))
         return failed;
+    // A parent that died while the file was written would never take it away.
+    if (::getppid() != parentAtStart) {
+        QFile::remove(path);
+        return failed;
+    }
     return written;
 }
 
 }
 
+// The tool ends with the program that started it: a selection overlay and its keyboard grab
+// must not outlive a program that died. Nothing is written until the selection ends, so
+// nothing is left behind.
+bool endWithParent()
+{
+    parentAtStart = ::getppid();
+    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0)
+        return false;
+    // The parent may have gone before the signal was asked for.
+    return ::getppid() == parentAtStart;
+}
+
 int main(int argc, char** argv)
 {
+    if (!endWithParent())
+        return failed;
     const auto request = ToolRequest::parse(toolArguments(argc, argv));
     if (!request)
         return failed;
