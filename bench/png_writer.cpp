@@ -24,6 +24,19 @@ void ourPngWriter(benchmark::State& state)
     state.counters["bytes"] = double(png.size());
 }
 
+// A capture on its way to the editor: unfiltered rows in stored blocks. Level 1 of libdeflate
+// on unfiltered rows, tried instead, took longer to write and to read back (see the road figures
+// in bench/road.cpp).
+void ourPngWriterForTheEditor(benchmark::State& state)
+{
+    QByteArray png;
+    for (auto _ : state) {
+        png = PngWriter::encode(screenshot(), PngWriter::Effort::fastest);
+        benchmark::DoNotOptimize(png.data());
+    }
+    state.counters["bytes"] = double(png.size());
+}
+
 void qtPngWriter(benchmark::State& state)
 {
     QByteArray png;
@@ -40,5 +53,6 @@ void qtPngWriter(benchmark::State& state)
 }
 
 BENCHMARK(ourPngWriter)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(ourPngWriterForTheEditor)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(qtPngWriter)->Unit(benchmark::kMillisecond)->MinTime(2);
 

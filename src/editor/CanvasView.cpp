@@ -53,7 +53,7 @@ CanvasView::CanvasView(const QImage& image, double unit, QWidget* parent)
     : QWidget(parent)
     , m_base(paintable(image))
     , m_unit(unit)
-    , m_pixelated(Renderer::pixelate(m_base, pixelationBlock(unit)))
+    , m_pixelated(m_base, pixelationBlock(unit))
     , m_picture(m_base, m_pixelated, unit)
     , m_color(SystemColors::red)
 {
@@ -127,7 +127,7 @@ void CanvasView::undo()
 std::optional<QImage> CanvasView::exportImage()
 {
     commitText();
-    return Renderer::exportImage(m_base, m_pixelated, m_items, m_unit);
+    return Renderer::exportImage(m_base, m_pixelated.image(), m_items, m_unit);
 }
 
 void CanvasView::paintEvent(QPaintEvent* event)
@@ -135,6 +135,8 @@ void CanvasView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     m_picture.setView(size(), devicePixelRatioF(), imageToView());
     m_picture.paint(painter, event->rect(), m_draft);
+    // After the first frame, not before it.
+    m_pixelated.prepareInBackground();
 }
 
 void CanvasView::setDraft(std::optional<Annotation> draft)

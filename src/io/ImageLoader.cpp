@@ -1,5 +1,7 @@
 #include "io/ImageLoader.h"
 
+#include "io/OwnPngReader.h"
+
 #include <QFile>
 #include <QImageReader>
 #include <QtEndian>
@@ -66,6 +68,14 @@ std::optional<LoadedImage> load(const QUrl& url)
     QFile file(url.toLocalFile());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+
+    // A capture on its way to the editor is one of ours; mapped, not copied, it is read at once.
+    if (const uchar* bytes = file.map(0, file.size())) {
+        std::optional<QImage> own = OwnPngReader::read(QByteArrayView(bytes, file.size()), maxPixels);
+        file.unmap(const_cast<uchar*>(bytes));
+        if (own)
+            return LoadedImage{*own, unitForResolution(pngHorizontalDpi(file))};
+    }
 
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);

@@ -23,6 +23,9 @@ namespace {
 // Level 2 of libdeflate, after per-row filtering, writes smaller files than zlib's default
 // level in a small fraction of its time (see bench/png_writer.cpp).
 constexpr int compressionLevel = 2;
+// A capture on its way to the editor is read back at once and removed: stored blocks of
+// unfiltered rows cost little more than copying them (see bench/png_writer.cpp).
+constexpr int fastCompressionLevel = 0;
 constexpr std::size_t maxIdatLength = std::size_t(1) << 20;
 // Smaller images are filtered in one piece: handing work to a thread costs more than it saves.
 constexpr std::size_t minimumBandBytes = std::size_t(4) << 20;
@@ -37,6 +40,7 @@ struct CompressorDeleter {
 // more than compressing them.
 struct Workspace {
     std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor{libdeflate_alloc_compressor(compressionLevel)};
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> fastCompressor{libdeflate_alloc_compressor(fastCompressionLevel)};
     std::vector<uchar> filtered;
     std::vector<uchar> compressed;
 };
@@ -96,10 +100,18 @@ void unpackRow(const QImage& image, int y, bool opaque, uchar* out)
 
 // Filters rows [top, bottom) of the image into `out`, which holds every filtered row, each led
 // by its filter type byte.
-void filterBand(const QImage& image, bool opaque, int top, int bottom, uchar* out)
+void filterBand(const QImage& image, bool opaque, Effort effort, int top, int bottom, uchar* out)
 {
     const int bytesPerPixel = opaque ? 3 : 4;
     const std::size_t rowLength = std::size_t(image.width()) * bytesPerPixel;
+    if (effort == Effort::fastest) {
+        for (int y = top; y < bottom; ++y) {
+            uchar* row = out + std::size_t(y) * (rowLength + 1);
+            row[0] = 0; // no filter
+            unpackRow(image, y, opaque, row + 1);
+        }
+        return;
+    }
     // Two raw rows, each preceded by one pixel of zeros standing for what lies left of the image.
     const std::size_t stride = rowLength + bytesPerPixel;
     std::vector<uchar> rows(2 * stride, 0);
@@ -116,7 +128,7 @@ void filterBand(const QImage& image, bool opaque, int top, int bottom, uchar* ou
 
 // The filtered scan lines. Bands of a large image are filtered on idle threads of the global
 // pool, never waiting for a busy one: a band that finds no free thread runs here.
-const std::vector<uchar>& filteredRows(const QImage& image, bool opaque, Workspace& space)
+const std::vector<uchar>& filteredRows(const QImage& image, bool opaque, Effort effort, Workspace& space)
 {
     const std::size_t rowLength = std::size_t(image.width()) * (opaque ? 3 : 4);
     space.filtered.resize((rowLength + 1) * std::size_t(image.height()));
@@ -127,25 +139,26 @@ const std::vector<uchar>& filteredRows(const QImage& image, bool opaque, Workspa
     for (int band = 1; band < bands; ++band) {
         const int top = height * band / bands;
         const int bottom = height * (band + 1) / bands;
-        const auto task = [&image, opaque, top, bottom, out, &finished] {
-            filterBand(image, opaque, top, bottom, out);
+        const auto task = [&image, opaque, effort, top, bottom, out, &finished] {
+            filterBand(image, opaque, effort, top, bottom, out);
             finished.release();
         };
         if (!QThreadPool::globalInstance()->tryStart(task))
             task();
     }
-    filterBand(image, opaque, 0, height / bands, out);
+    filterBand(image, opaque, effort, 0, height / bands, out);
     finished.acquire(bands - 1);
     return space.filtered;
 }
 
 // A zlib stream of `data`; empty when compression fails.
-QByteArrayView compressed(QByteArrayView data, Workspace& space)
+QByteArrayView compressed(QByteArrayView data, Workspace& space, Effort effort = Effort::smallest)
 {
-    if (!space.compressor)
+    libdeflate_compressor* compressor = (effort == Effort::fastest ? space.fastCompressor : space.compressor).get();
+    if (!compressor)
         return {};
-    space.compressed.resize(libdeflate_zlib_compress_bound(space.compressor.get(), std::size_t(data.size())));
-    const std::size_t length = libdeflate_zlib_compress(space.compressor.get(), data.data(), std::size_t(data.size()),
+    space.compressed.resize(libdeflate_zlib_compress_bound(compressor, std::size_t(data.size())));
+    const std::size_t length = libdeflate_zlib_compress(compressor, data.data(), std::size_t(data.size()),
                                                         space.compressed.data(), space.compressed.size());
     return QByteArrayView(space.compressed.data(), qsizetype(length));
 }
@@ -206,7 +219,7 @@ void appendColourSpace(QByteArray& png, const QColorSpace& space, Workspace& wor
 
 }
 
-QByteArray encode(const QImage& image)
+QByteArray encode(const QImage& image, Effort effort)
 {
     if (image.isNull())
         return {};
@@ -227,8 +240,8 @@ QByteArray encode(const QImage& image)
 
     QByteArrayView stream;
     try {
-        const std::vector<uchar>& rows = filteredRows(pixels, opaque, space);
-        stream = compressed(QByteArrayView(rows.data(), qsizetype(rows.size())), space);
+        const std::vector<uchar>& rows = filteredRows(pixels, opaque, effort, space);
+        stream = compressed(QByteArrayView(rows.data(), qsizetype(rows.size())), space, effort);
     } catch (const std::bad_alloc&) {
         return {}; // an image too large for the memory left
     }

@@ -27,7 +27,8 @@ ExitStatus save(const CaptureResult& result, const QString& path)
         return cancelled;
     if (result.status != CaptureResult::Status::captured)
         return failed;
-    const QByteArray png = PngWriter::encode(result.image);
+    // The editor reads the file back at once and removes it: made for speed, not size.
+    const QByteArray png = PngWriter::encode(result.image, PngWriter::Effort::fastest);
     if (png.isEmpty() || PrivateFile::createNew(path, png))
         return failed;
     return written;
