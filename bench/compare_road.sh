@@ -10,8 +10,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 baseline=${1:?usage: compare_road.sh BASELINE_BUILD_DIR [repetitions] [build dir]}
 repetitions=${2:-5}
 build=${3:-${TAVELIN_BUILD_DIR:-$root/build}}
-json=$(mktemp)
-trap 'rm -f "$json"' EXIT
+# Kept beside the benchmark, so that a long run can be looked at again.
+json=$build/bench/road.json
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/bench_road" --build=base="$baseline" --build=new="$build" \
   --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
@@ -24,7 +24,7 @@ runs = {}
 for run in json.load(open(sys.argv[1]))["benchmarks"]:
     if run.get("run_type") != "iteration" or run.get("error_occurred"):
         continue
-    _, screen, build = run["run_name"].split("/")
+    _, screen, build = run["run_name"].split("/")[:3]
     runs.setdefault((screen, build), []).append(run)
 
 def median(screen, build, counter):

@@ -2,6 +2,7 @@
 
 #include "annotate/ArrowGeometry.h"
 #include "annotate/Renderer.h"
+#include "io/HugePages.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -106,6 +107,7 @@ void CanvasPicture::drawDraft(QPainter& painter, const Annotation& draft) const
 void CanvasPicture::renderCommitted()
 {
     m_committed = QImage(m_viewSize * m_devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    HugePages::advise(m_committed.bits(), std::size_t(m_committed.sizeInBytes()));
     m_committed.setDevicePixelRatio(m_devicePixelRatio);
     QPainter painter(&m_committed);
     drawDirect(painter, QRect(QPoint(0, 0), m_viewSize), m_imageToView, m_base, blurSourceFor(m_items), m_items, m_unit);

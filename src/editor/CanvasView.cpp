@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -135,8 +136,8 @@ void CanvasView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     m_picture.setView(size(), devicePixelRatioF(), imageToView());
     m_picture.paint(painter, event->rect(), m_draft);
-    // After the first frame, not before it.
-    m_pixelated.prepareInBackground();
+    // Once the first frame is on the screen, not while it is on its way there.
+    QTimer::singleShot(0, this, [this] { m_pixelated.prepareInBackground(); });
 }
 
 void CanvasView::setDraft(std::optional<Annotation> draft)

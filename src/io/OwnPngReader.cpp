@@ -1,5 +1,7 @@
 #include "io/OwnPngReader.h"
 
+#include "io/HugePages.h"
+
 #include <QColorSpace>
 #include <QtEndian>
 #include <libdeflate.h>
@@ -134,38 +136,60 @@ void packRow(const uchar* row, int width, int bpp, QRgb* out)
     }
 }
 
+// A 32-bit image in memory that may come in huge pages (see HugePages).
+QImage freshImage(int width, int height, QImage::Format format)
+{
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    void* memory = std::aligned_alloc(HugePages::size, (bytes + HugePages::size - 1) / HugePages::size * HugePages::size);
+    if (!memory)
+        return {};
+    HugePages::advise(memory, bytes);
+    return QImage(static_cast<uchar*>(memory), width, height, width * 4, format, [](void* data) { std::free(data); }, memory);
+}
+
 struct DecompressorDeleter {
     void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
 };
 
-// The filtered scan lines from the IDAT data, which must inflate to exactly `size` bytes.
-std::optional<std::vector<uchar>> inflated(QByteArrayView stream, std::size_t size)
+// Inflates the IDAT data, which must give exactly `size` bytes, into `out`.
+bool inflate(QByteArrayView stream, uchar* out, std::size_t size)
 {
     const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(libdeflate_alloc_decompressor());
-    if (!decompressor)
-        return std::nullopt;
-    std::vector<uchar> rows(size);
-    if (libdeflate_zlib_decompress(decompressor.get(), stream.data(), std::size_t(stream.size()), rows.data(), size,
-                                   nullptr)
-        != LIBDEFLATE_SUCCESS)
-        return std::nullopt;
-    return rows;
+    return decompressor
+        && libdeflate_zlib_decompress(decompressor.get(), stream.data(), std::size_t(stream.size()), out, size, nullptr)
+        == LIBDEFLATE_SUCCESS;
 }
 
-std::optional<QImage> pixels(const Header& header, std::vector<uchar>& rows)
+// The pixels from the IDAT data. Fresh memory costs more than the work on it, so opaque images
+// are inflated into the end of the image's own memory and each row is then unpacked to the
+// front: a row's 32-bit pixels never reach the filtered rows still to be read. Since that
+// overwrites the rows above, the one a filter needs is kept aside.
+std::optional<QImage> pixels(const Header& header, QByteArrayView stream)
 {
-    QImage image(header.width, header.height, header.bytesPerPixel == 3 ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    QImage image = freshImage(header.width, header.height, header.bytesPerPixel == 3 ? QImage::Format_RGB32 : QImage::Format_ARGB32);
     if (image.isNull())
         return std::nullopt;
     const std::size_t length = std::size_t(header.width) * std::size_t(header.bytesPerPixel);
-    const std::vector<uchar> zeros(length, 0);
-    const uchar* above = zeros.data();
+    const std::size_t size = (length + 1) * std::size_t(header.height);
+    const auto imageBytes = std::size_t(image.sizeInBytes());
+    std::unique_ptr<uchar[]> separate;
+    uchar* rows = image.bits() + imageBytes - size;
+    if (size > imageBytes) {
+        separate.reset(new uchar[size]);
+        rows = separate.get();
+    }
+    if (!inflate(stream, rows, size))
+        return std::nullopt;
+
+    std::vector<uchar> above(length, 0);
     for (int y = 0; y < header.height; ++y) {
-        uchar* line = rows.data() + std::size_t(y) * (length + 1);
-        if (!unfilter(line[0], line + 1, above, length, header.bytesPerPixel))
+        uchar* line = rows + std::size_t(y) * (length + 1);
+        if (!unfilter(line[0], line + 1, above.data(), length, header.bytesPerPixel))
             return std::nullopt;
+        const bool nextNeedsAbove = y + 1 < header.height && line[length + 1] >= 2; // Up, Average, Paeth
+        if (nextNeedsAbove)
+            std::memcpy(above.data(), line + 1, length);
         packRow(line + 1, header.width, header.bytesPerPixel, reinterpret_cast<QRgb*>(image.scanLine(y)));
-        above = line + 1;
     }
     return image;
 }
@@ -200,7 +224,6 @@ std::optional<QImage> read(QByteArrayView file, qint64 maxPixels)
     if (!chunk || data.empty())
         return std::nullopt;
 
-    const std::size_t size = (std::size_t(layout->width) * std::size_t(layout->bytesPerPixel) + 1) * std::size_t(layout->height);
     std::optional<QImage> image;
     try {
         QByteArray joined;
@@ -208,10 +231,7 @@ std::optional<QImage> read(QByteArrayView file, qint64 maxPixels)
             for (const QByteArrayView part : data)
                 joined.append(part);
         }
-        std::optional<std::vector<uchar>> rows = inflated(data.size() > 1 ? QByteArrayView(joined) : data.front(), size);
-        if (!rows)
-            return std::nullopt;
-        image = pixels(*layout, *rows);
+        image = pixels(*layout, data.size() > 1 ? QByteArrayView(joined) : data.front());
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }

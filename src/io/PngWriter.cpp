@@ -1,5 +1,6 @@
 #include "io/PngWriter.h"
 
+#include "io/HugePages.h"
 #include "io/PngFilters.h"
 
 #include <QColorSpace>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -23,10 +25,10 @@ namespace {
 // Level 2 of libdeflate, after per-row filtering, writes smaller files than zlib's default
 // level in a small fraction of its time (see bench/png_writer.cpp).
 constexpr int compressionLevel = 2;
-// A capture on its way to the editor is read back at once and removed: stored blocks of
-// unfiltered rows cost little more than copying them (see bench/png_writer.cpp).
-constexpr int fastCompressionLevel = 0;
 constexpr std::size_t maxIdatLength = std::size_t(1) << 20;
+constexpr std::size_t maxChunkLength = (std::size_t(1) << 31) - 1;
+// A stored deflate block carries at most this many bytes.
+constexpr std::size_t maxStoredBlock = 65535;
 // Smaller images are filtered in one piece: handing work to a thread costs more than it saves.
 constexpr std::size_t minimumBandBytes = std::size_t(4) << 20;
 constexpr uchar colourTypeRgb = 2;
@@ -40,7 +42,6 @@ struct CompressorDeleter {
 // more than compressing them.
 struct Workspace {
     std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor{libdeflate_alloc_compressor(compressionLevel)};
-    std::unique_ptr<libdeflate_compressor, CompressorDeleter> fastCompressor{libdeflate_alloc_compressor(fastCompressionLevel)};
     std::vector<uchar> filtered;
     std::vector<uchar> compressed;
 };
@@ -100,18 +101,10 @@ void unpackRow(const QImage& image, int y, bool opaque, uchar* out)
 
 // Filters rows [top, bottom) of the image into `out`, which holds every filtered row, each led
 // by its filter type byte.
-void filterBand(const QImage& image, bool opaque, Effort effort, int top, int bottom, uchar* out)
+void filterBand(const QImage& image, bool opaque, int top, int bottom, uchar* out)
 {
     const int bytesPerPixel = opaque ? 3 : 4;
     const std::size_t rowLength = std::size_t(image.width()) * bytesPerPixel;
-    if (effort == Effort::fastest) {
-        for (int y = top; y < bottom; ++y) {
-            uchar* row = out + std::size_t(y) * (rowLength + 1);
-            row[0] = 0; // no filter
-            unpackRow(image, y, opaque, row + 1);
-        }
-        return;
-    }
     // Two raw rows, each preceded by one pixel of zeros standing for what lies left of the image.
     const std::size_t stride = rowLength + bytesPerPixel;
     std::vector<uchar> rows(2 * stride, 0);
@@ -128,7 +121,7 @@ void filterBand(const QImage& image, bool opaque, Effort effort, int top, int bo
 
 // The filtered scan lines. Bands of a large image are filtered on idle threads of the global
 // pool, never waiting for a busy one: a band that finds no free thread runs here.
-const std::vector<uchar>& filteredRows(const QImage& image, bool opaque, Effort effort, Workspace& space)
+const std::vector<uchar>& filteredRows(const QImage& image, bool opaque, Workspace& space)
 {
     const std::size_t rowLength = std::size_t(image.width()) * (opaque ? 3 : 4);
     space.filtered.resize((rowLength + 1) * std::size_t(image.height()));
@@ -139,26 +132,25 @@ const std::vector<uchar>& filteredRows(const QImage& image, bool opaque, Effort 
     for (int band = 1; band < bands; ++band) {
         const int top = height * band / bands;
         const int bottom = height * (band + 1) / bands;
-        const auto task = [&image, opaque, effort, top, bottom, out, &finished] {
-            filterBand(image, opaque, effort, top, bottom, out);
+        const auto task = [&image, opaque, top, bottom, out, &finished] {
+            filterBand(image, opaque, top, bottom, out);
             finished.release();
         };
         if (!QThreadPool::globalInstance()->tryStart(task))
             task();
     }
-    filterBand(image, opaque, effort, 0, height / bands, out);
+    filterBand(image, opaque, 0, height / bands, out);
     finished.acquire(bands - 1);
     return space.filtered;
 }
 
 // A zlib stream of `data`; empty when compression fails.
-QByteArrayView compressed(QByteArrayView data, Workspace& space, Effort effort = Effort::smallest)
+QByteArrayView compressed(QByteArrayView data, Workspace& space)
 {
-    libdeflate_compressor* compressor = (effort == Effort::fastest ? space.fastCompressor : space.compressor).get();
-    if (!compressor)
+    if (!space.compressor)
         return {};
-    space.compressed.resize(libdeflate_zlib_compress_bound(compressor, std::size_t(data.size())));
-    const std::size_t length = libdeflate_zlib_compress(compressor, data.data(), std::size_t(data.size()),
+    space.compressed.resize(libdeflate_zlib_compress_bound(space.compressor.get(), std::size_t(data.size())));
+    const std::size_t length = libdeflate_zlib_compress(space.compressor.get(), data.data(), std::size_t(data.size()),
                                                         space.compressed.data(), space.compressed.size());
     return QByteArrayView(space.compressed.data(), qsizetype(length));
 }
@@ -176,6 +168,54 @@ void appendChunk(QByteArray& png, const char (&type)[5], QByteArrayView data)
     png.append(type, 4);
     png.append(data);
     appendBigEndian(png, libdeflate_crc32(0, png.constData() + typeAt, std::size_t(png.size() - typeAt)));
+}
+
+void putBigEndian(uchar* out, std::uint32_t value)
+{
+    out[0] = uchar(value >> 24);
+    out[1] = uchar(value >> 16);
+    out[2] = uchar(value >> 8);
+    out[3] = uchar(value);
+}
+
+// For a capture on its way to the editor: unfiltered rows in stored deflate blocks, written
+// straight into one IDAT chunk. Neither a compressor nor a copy of all rows: the first touch of
+// fresh memory costs more than anything else done here, and the reader finds the stream whole.
+bool appendStoredIdat(QByteArray& png, const QImage& image, bool opaque)
+{
+    const std::size_t rowLength = std::size_t(image.width()) * (opaque ? 3 : 4) + 1;
+    const std::size_t blocksPerRow = (rowLength + maxStoredBlock - 1) / maxStoredBlock;
+    // The zlib header, every row in its blocks of 5 header bytes each, the Adler-32 check.
+    const std::size_t streamLength = 2 + std::size_t(image.height()) * (rowLength + 5 * blocksPerRow) + 4;
+    if (streamLength > maxChunkLength)
+        return false;
+    const qsizetype start = png.size();
+    png.resize(start + 8 + qsizetype(streamLength) + 4);
+    auto* chunk = reinterpret_cast<uchar*>(png.data()) + start;
+    HugePages::advise(chunk, streamLength);
+    putBigEndian(chunk, std::uint32_t(streamLength));
+    std::memcpy(chunk + 4, "IDAT", 4);
+    uchar* out = chunk + 8;
+    *out++ = 0x78; // deflate with a 32 KiB window
+    *out++ = 0x01; // no dictionary, the check bits
+    std::vector<uchar> row(rowLength, 0); // filter type 0, none
+    std::uint32_t adler = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        unpackRow(image, y, opaque, row.data() + 1);
+        adler = libdeflate_adler32(adler, row.data(), rowLength);
+        for (std::size_t at = 0; at < rowLength; at += maxStoredBlock) {
+            const auto length = std::uint16_t(std::min(maxStoredBlock, rowLength - at));
+            const bool last = y == image.height() - 1 && at + length == rowLength;
+            const std::array<uchar, 5> header{uchar(last), uchar(length), uchar(length >> 8), uchar(~length),
+                                              uchar(std::uint16_t(~length) >> 8)};
+            out = std::copy(header.begin(), header.end(), out);
+            out = std::copy_n(row.data() + at, length, out);
+        }
+    }
+    putBigEndian(out, adler);
+    putBigEndian(out + 4, libdeflate_crc32(0, chunk + 4, streamLength + 4));
+    appendChunk(png, "IEND", {});
+    return true;
 }
 
 QByteArray headerData(const QImage& image, bool opaque)
@@ -240,8 +280,10 @@ QByteArray encode(const QImage& image, Effort effort)
 
     QByteArrayView stream;
     try {
-        const std::vector<uchar>& rows = filteredRows(pixels, opaque, effort, space);
-        stream = compressed(QByteArrayView(rows.data(), qsizetype(rows.size())), space, effort);
+        if (effort == Effort::fastest)
+            return appendStoredIdat(png, pixels, opaque) ? png : QByteArray();
+        const std::vector<uchar>& rows = filteredRows(pixels, opaque, space);
+        stream = compressed(QByteArrayView(rows.data(), qsizetype(rows.size())), space);
     } catch (const std::bad_alloc&) {
         return {}; // an image too large for the memory left
     }

@@ -106,7 +106,7 @@ TEST(OwnPngReader, ReadsWhatOurWriterWritesAsQtDoes)
         {"with alpha", varied(67, 41, QImage::Format_ARGB32, true)},
         {"premultiplied", varied(30, 20, QImage::Format_ARGB32_Premultiplied, true)},
         {"resolution of a 2× screen", atTwoX},
-        // Spread over several IDAT chunks.
+        // Spread over several IDAT chunks when made small.
         {"large", varied(1500, 1000, QImage::Format_RGB32, false)},
     };
     for (const Case& c : cases) {
