@@ -24,9 +24,10 @@ void ourPngWriter(benchmark::State& state)
     state.counters["bytes"] = double(png.size());
 }
 
-// A capture on its way to the editor: unfiltered rows in stored blocks. Level 1 of libdeflate
-// on unfiltered rows, tried instead, took longer to write and to read back (see the road figures
-// in bench/road.cpp).
+// A capture on its way to the editor: unfiltered rows written straight into stored deflate
+// blocks. The first try, libdeflate's level 0 over a separate buffer of the rows, measured no
+// faster than the small file (205 against 194 ms of CPU, load average 12): the fresh buffers
+// cost more than compressing. bench/screen_grab.cpp measures it with the screen reading.
 void ourPngWriterForTheEditor(benchmark::State& state)
 {
     QByteArray png;

@@ -106,8 +106,7 @@ void CanvasPicture::drawDraft(QPainter& painter, const Annotation& draft) const
 
 void CanvasPicture::renderCommitted()
 {
-    m_committed = QImage(m_viewSize * m_devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
-    HugePages::advise(m_committed.bits(), std::size_t(m_committed.sizeInBytes()));
+    m_committed = HugePages::newImage(m_viewSize * m_devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     m_committed.setDevicePixelRatio(m_devicePixelRatio);
     QPainter painter(&m_committed);
     drawDirect(painter, QRect(QPoint(0, 0), m_viewSize), m_imageToView, m_base, blurSourceFor(m_items), m_items, m_unit);

@@ -137,7 +137,8 @@ void CanvasView::paintEvent(QPaintEvent* event)
     m_picture.setView(size(), devicePixelRatioF(), imageToView());
     m_picture.paint(painter, event->rect(), m_draft);
     // Once the first frame is on the screen, not while it is on its way there.
-    QTimer::singleShot(0, this, [this] { m_pixelated.prepareInBackground(); });
+    if (!std::exchange(m_framePainted, true))
+        QTimer::singleShot(0, this, [this] { m_pixelated.prepareInBackground(); });
 }
 
 void CanvasView::setDraft(std::optional<Annotation> draft)

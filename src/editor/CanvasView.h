@@ -72,6 +72,7 @@ private:
     const QImage m_base;
     const double m_unit;
     PixelatedCopy m_pixelated;
+    bool m_framePainted = false;
     CanvasPicture m_picture;
 
     QList<Annotation> m_items;

@@ -69,7 +69,8 @@ std::optional<LoadedImage> load(const QUrl& url)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
 
-    // A capture on its way to the editor is one of ours; mapped, not copied, it is read at once.
+    // Files laid out as our writer lays them out, every capture on its way to the editor among
+    // them, are read by our own reader, mapped rather than copied; Qt's reader takes the rest.
     if (const uchar* bytes = file.map(0, file.size())) {
         std::optional<QImage> own = OwnPngReader::read(QByteArrayView(bytes, file.size()), maxPixels);
         file.unmap(const_cast<uchar*>(bytes));

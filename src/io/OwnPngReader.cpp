@@ -136,17 +136,6 @@ void packRow(const uchar* row, int width, int bpp, QRgb* out)
     }
 }
 
-// A 32-bit image in memory that may come in huge pages (see HugePages).
-QImage freshImage(int width, int height, QImage::Format format)
-{
-    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
-    void* memory = std::aligned_alloc(HugePages::size, (bytes + HugePages::size - 1) / HugePages::size * HugePages::size);
-    if (!memory)
-        return {};
-    HugePages::advise(memory, bytes);
-    return QImage(static_cast<uchar*>(memory), width, height, width * 4, format, [](void* data) { std::free(data); }, memory);
-}
-
 struct DecompressorDeleter {
     void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
 };
@@ -166,7 +155,8 @@ bool inflate(QByteArrayView stream, uchar* out, std::size_t size)
 // overwrites the rows above, the one a filter needs is kept aside.
 std::optional<QImage> pixels(const Header& header, QByteArrayView stream)
 {
-    QImage image = freshImage(header.width, header.height, header.bytesPerPixel == 3 ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    QImage image = HugePages::newImage(QSize(header.width, header.height),
+                                       header.bytesPerPixel == 3 ? QImage::Format_RGB32 : QImage::Format_ARGB32);
     if (image.isNull())
         return std::nullopt;
     const std::size_t length = std::size_t(header.width) * std::size_t(header.bytesPerPixel);
