@@ -15,6 +15,29 @@
 // benchmark per screen size; with --benchmark_repetitions and
 // --benchmark_enable_random_interleaving their runs alternate, so a busy machine weighs on every
 // build alike. bench/compare_road.sh runs it so and prints the ratios.
+//
+// Figures against eb27e05 (medians of interleaved runs, later captures, ms; a 2-core machine
+// shared with other builds, load average 11-15, so every figure is several times a quiet
+// machine's and only the ratios carry over):
+//   5K                          run A (load 12-13)          run B (load 12-15)
+//   tool started -> written     6086 -> 2230  (0.37)        6414 -> 4227  (0.66)
+//   written -> tool exited        40 ->  136                 434 ->  178
+//   tool exited -> decoded      1568 ->  239  (0.15)        2073 ->  404  (0.19)
+//   decoded -> editor shown     1021 ->   44  (0.04)        1531 ->   47  (0.03)
+//   shown -> frame painted      1183 ->  615  (0.52)        1826 ->  816  (0.45)
+//   hot key -> frame painted    9913 -> 3265  (0.33)       12281 -> 5682  (0.46)
+//   1080p hot key -> painted    1083 ->  853  (0.79)        1512 -> 1621  (1.07): the tool's
+//   own start-up (Qt and its xcb plug-in, before any pixel is read) is most of it.
+//   Resident memory (A / B): idle 40.8 -> 40.8 MiB; 5K editor 243.4 -> 237.8 / 226.0 MiB;
+//   1080p editor 70.3 -> 70.5 / 78.3 MiB. Since then screenshot-sized images take mappings of
+//   their own, handed back when freed, against what the allocator kept in B.
+// Levers that lost on the way: libdeflate's level 0 over a separate buffer of rows (no faster
+// than level 2, see bench/png_writer.cpp); our reader inflating into a buffer of its own and
+// packing from there (488 ms of CPU against Qt's 320 for the 5K file: fresh memory, not
+// decoding, is the cost here), before it inflated into the image's own memory in huge pages
+// (39 ms against Qt's 330, bench/image_files.cpp). The first full road with those two was
+// 1.17 × the baseline at 5K. Keeping an editor window built between captures was not tried:
+// with the pixelated copy out of the way, decoded -> shown is under 50 ms at this load.
 #include "support/TestHome.h"
 #include "support/TrayHost.h"
 #include "support/X11Client.h"
