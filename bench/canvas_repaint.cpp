@@ -70,7 +70,8 @@ const char* kindNames[] = {"arrow", "box", "highlight", "blur"};
 
 struct Scene {
     QImage base = capture();
-    QImage pixelated = Renderer::pixelate(base, std::max(7 * unit, 10.0));
+    PixelatedCopy copy{base, std::max(7 * unit, 10.0)};
+    QImage pixelated = copy.image();
     QList<Annotation> items = fiftyAnnotations();
     QTransform toView = imageToView();
 };
@@ -106,7 +107,7 @@ void paintDragStep(CanvasPicture& picture, QImage& screen, const Annotation& pre
 CanvasPicture preparedPicture()
 {
     const Scene& s = scene();
-    CanvasPicture picture(s.base, s.pixelated, unit);
+    CanvasPicture picture(s.base, s.copy, unit);
     picture.setView(viewSize, 1, s.toView);
     picture.setItems(s.items);
     return picture;

@@ -58,6 +58,27 @@ void BM_Load5KCaptureQtReaderOnly(benchmark::State& state)
 }
 BENCHMARK(BM_Load5KCaptureQtReaderOnly)->Unit(benchmark::kMillisecond);
 
+// The capture as the tool hands it to the editor (stored blocks of unfiltered rows): through
+// ImageLoader, which reads it with our own reader, and through Qt's reader for comparison.
+void loadToolCapture(benchmark::State& state, bool throughQt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("capture.png"));
+    PngWriter::writeEncoded(PngWriter::encode(screenLike(5120, 2880, QImage::Format_RGB32), PngWriter::Effort::fastest), path);
+    for (auto _ : state) {
+        if (throughQt) {
+            QImage image(path);
+            benchmark::DoNotOptimize(image);
+        } else {
+            auto loaded = ImageLoader::load(QUrl::fromLocalFile(path));
+            benchmark::DoNotOptimize(loaded);
+        }
+    }
+    state.SetLabel(throughQt ? "Qt's reader" : "ImageLoader");
+}
+BENCHMARK_CAPTURE(loadToolCapture, ours, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadToolCapture, qt, true)->Unit(benchmark::kMillisecond);
+
 void BM_Load8KCaptureSixteenBit(benchmark::State& state)
 {
     loadCapture(state, 7680, 4320, QImage::Format_RGBA64);

@@ -24,6 +24,20 @@ void ourPngWriter(benchmark::State& state)
     state.counters["bytes"] = double(png.size());
 }
 
+// A capture on its way to the editor: unfiltered rows written straight into stored deflate
+// blocks. The first try, libdeflate's level 0 over a separate buffer of the rows, measured no
+// faster than the small file (205 against 194 ms of CPU, load average 12): the fresh buffers
+// cost more than compressing. bench/screen_grab.cpp measures it with the screen reading.
+void ourPngWriterForTheEditor(benchmark::State& state)
+{
+    QByteArray png;
+    for (auto _ : state) {
+        png = PngWriter::encode(screenshot(), PngWriter::Effort::fastest);
+        benchmark::DoNotOptimize(png.data());
+    }
+    state.counters["bytes"] = double(png.size());
+}
+
 void qtPngWriter(benchmark::State& state)
 {
     QByteArray png;
@@ -40,5 +54,6 @@ void qtPngWriter(benchmark::State& state)
 }
 
 BENCHMARK(ourPngWriter)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(ourPngWriterForTheEditor)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(qtPngWriter)->Unit(benchmark::kMillisecond)->MinTime(2);
 

@@ -1,5 +1,7 @@
 #include "annotate/Renderer.h"
 
+#include "io/HugePages.h"
+
 #include <QColorSpace>
 
 #include <algorithm>
@@ -44,7 +46,7 @@ QImage pixelate(const QImage& image, double block)
     const QImage source = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied
         ? image
         : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage result(source.size(), source.format());
+    QImage result = HugePages::newImage(source.size(), source.format());
     if (source.isNull() || result.isNull())
         return image;
     result.setColorSpace(image.colorSpace());

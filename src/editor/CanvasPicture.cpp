@@ -2,8 +2,10 @@
 
 #include "annotate/ArrowGeometry.h"
 #include "annotate/Renderer.h"
+#include "io/HugePages.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -37,7 +39,7 @@ constexpr int edgeSpill = 2;
 
 const QColor CanvasPicture::background = QColor::fromRgbF(0.14f, 0.14f, 0.14f);
 
-CanvasPicture::CanvasPicture(const QImage& base, const QImage& pixelated, double unit)
+CanvasPicture::CanvasPicture(const QImage& base, const PixelatedCopy& pixelated, double unit)
     : m_base(base)
     , m_pixelated(pixelated)
     , m_unit(unit)
@@ -98,14 +100,24 @@ void CanvasPicture::drawDraft(QPainter& painter, const Annotation& draft) const
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setTransform(m_imageToView, true);
-    Renderer::drawAnnotations(painter, m_pixelated, {draft}, m_unit);
+    Renderer::drawAnnotations(painter, blurSourceFor({draft}), {draft}, m_unit);
     painter.restore();
 }
 
 void CanvasPicture::renderCommitted()
 {
-    m_committed = QImage(m_viewSize * m_devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    m_committed = HugePages::newImage(m_viewSize * m_devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     m_committed.setDevicePixelRatio(m_devicePixelRatio);
     QPainter painter(&m_committed);
-    drawDirect(painter, QRect(QPoint(0, 0), m_viewSize), m_imageToView, m_base, m_pixelated, m_items, m_unit);
+    drawDirect(painter, QRect(QPoint(0, 0), m_viewSize), m_imageToView, m_base, blurSourceFor(m_items), m_items, m_unit);
+}
+
+// Only a blur reads the pixelated copy; without one nothing waits for it to be made, and the
+// base, of the same size, stands in.
+const QImage& CanvasPicture::blurSourceFor(const QList<Annotation>& items) const
+{
+    const bool blurs = std::any_of(items.begin(), items.end(), [](const Annotation& item) {
+        return std::holds_alternative<Annotation::Blur>(item.shape);
+    });
+    return blurs ? m_pixelated.image() : m_base;
 }

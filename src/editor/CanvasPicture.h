@@ -1,6 +1,7 @@
 #pragma once
 
 #include "annotate/Annotation.h"
+#include "editor/PixelatedCopy.h"
 
 #include <QImage>
 #include <QList>
@@ -17,7 +18,7 @@ class QPainter;
 // everything through the view transform each time.
 class CanvasPicture {
 public:
-    CanvasPicture(const QImage& base, const QImage& pixelated, double unit);
+    CanvasPicture(const QImage& base, const PixelatedCopy& pixelated, double unit);
 
     // The view's size in points, its device pixel ratio and the image-to-view transform.
     void setView(const QSize& size, qreal devicePixelRatio, const QTransform& imageToView);
@@ -40,10 +41,11 @@ public:
 
 private:
     void drawDraft(QPainter& painter, const Annotation& draft) const;
+    const QImage& blurSourceFor(const QList<Annotation>& items) const;
     void renderCommitted();
 
     const QImage m_base;
-    const QImage m_pixelated;
+    const PixelatedCopy m_pixelated;
     const double m_unit;
     QList<Annotation> m_items;
     QSize m_viewSize;

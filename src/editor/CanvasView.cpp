@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -53,7 +54,7 @@ CanvasView::CanvasView(const QImage& image, double unit, QWidget* parent)
     : QWidget(parent)
     , m_base(paintable(image))
     , m_unit(unit)
-    , m_pixelated(Renderer::pixelate(m_base, pixelationBlock(unit)))
+    , m_pixelated(m_base, pixelationBlock(unit))
     , m_picture(m_base, m_pixelated, unit)
     , m_color(SystemColors::red)
 {
@@ -127,7 +128,7 @@ void CanvasView::undo()
 std::optional<QImage> CanvasView::exportImage()
 {
     commitText();
-    return Renderer::exportImage(m_base, m_pixelated, m_items, m_unit);
+    return Renderer::exportImage(m_base, m_pixelated.image(), m_items, m_unit);
 }
 
 void CanvasView::paintEvent(QPaintEvent* event)
@@ -135,6 +136,9 @@ void CanvasView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     m_picture.setView(size(), devicePixelRatioF(), imageToView());
     m_picture.paint(painter, event->rect(), m_draft);
+    // Once the first frame is on the screen, not while it is on its way there.
+    if (!std::exchange(m_framePainted, true))
+        QTimer::singleShot(0, this, [this] { m_pixelated.prepareInBackground(); });
 }
 
 void CanvasView::setDraft(std::optional<Annotation> draft)

@@ -3,6 +3,7 @@
 #include "annotate/Annotation.h"
 #include "annotate/Tool.h"
 #include "editor/CanvasPicture.h"
+#include "editor/PixelatedCopy.h"
 
 #include <QImage>
 #include <QList>
@@ -38,7 +39,8 @@ public:
     const QList<Annotation>& items() const { return m_items; }
     const std::optional<Annotation>& draft() const { return m_draft; }
     const QImage& base() const { return m_base; }
-    const QImage& pixelated() const { return m_pixelated; }
+    // Made first when not ready yet.
+    const QImage& pixelated() const { return m_pixelated.image(); }
     double unit() const { return m_unit; }
     QSizeF imageSize() const { return m_base.size(); }
     bool isEditingText() const { return m_textField != nullptr; }
@@ -70,7 +72,8 @@ private:
 
     const QImage m_base;
     const double m_unit;
-    const QImage m_pixelated;
+    PixelatedCopy m_pixelated;
+    bool m_framePainted = false;
     CanvasPicture m_picture;
 
     QList<Annotation> m_items;

@@ -1,5 +1,6 @@
 #include "io/ImageLoader.h"
 
+#include "io/OwnPngReader.h"
 #include "io/Resolution.h"
 
 #include <QFile>
@@ -78,6 +79,15 @@ std::optional<LoadedImage> load(const QUrl& url)
     QFile file(url.toLocalFile());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+
+    // Files laid out as our writer lays them out, every capture on its way to the editor among
+    // them, are read by our own reader, mapped rather than copied; Qt's reader takes the rest.
+    if (const uchar* bytes = file.map(0, file.size())) {
+        std::optional<QImage> own = OwnPngReader::read(QByteArrayView(bytes, file.size()), maxPixels);
+        file.unmap(const_cast<uchar*>(bytes));
+        if (own)
+            return LoadedImage{*own, Resolution::unitOf(pngHorizontalDpi(file))};
+    }
 
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);

@@ -1,5 +1,6 @@
 #include "io/PngWriter.h"
 
+#include "io/HugePages.h"
 #include "io/PngFilters.h"
 
 #include <QColorSpace>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -25,6 +27,9 @@ namespace {
 // level in a small fraction of its time (see bench/png_writer.cpp).
 constexpr int compressionLevel = 2;
 constexpr std::size_t maxIdatLength = std::size_t(1) << 20;
+constexpr std::size_t maxChunkLength = (std::size_t(1) << 31) - 1;
+// A stored deflate block carries at most this many bytes.
+constexpr std::size_t maxStoredBlock = 65535;
 // Smaller images are filtered in one piece: handing work to a thread costs more than it saves.
 constexpr std::size_t minimumBandBytes = std::size_t(4) << 20;
 constexpr uchar colourTypeRgb = 2;
@@ -166,6 +171,54 @@ void appendChunk(QByteArray& png, const char (&type)[5], QByteArrayView data)
     appendBigEndian(png, libdeflate_crc32(0, png.constData() + typeAt, std::size_t(png.size() - typeAt)));
 }
 
+void putBigEndian(uchar* out, std::uint32_t value)
+{
+    out[0] = uchar(value >> 24);
+    out[1] = uchar(value >> 16);
+    out[2] = uchar(value >> 8);
+    out[3] = uchar(value);
+}
+
+// For a capture on its way to the editor: unfiltered rows in stored deflate blocks, written
+// straight into one IDAT chunk. Neither a compressor nor a copy of all rows: the first touch of
+// fresh memory costs more than anything else done here, and the reader finds the stream whole.
+bool appendStoredIdat(QByteArray& png, const QImage& image, bool opaque)
+{
+    const std::size_t rowLength = std::size_t(image.width()) * (opaque ? 3 : 4) + 1;
+    const std::size_t blocksPerRow = (rowLength + maxStoredBlock - 1) / maxStoredBlock;
+    // The zlib header, every row in its blocks of 5 header bytes each, the Adler-32 check.
+    const std::size_t streamLength = 2 + std::size_t(image.height()) * (rowLength + 5 * blocksPerRow) + 4;
+    if (streamLength > maxChunkLength)
+        return false;
+    const qsizetype start = png.size();
+    png.resize(start + 8 + qsizetype(streamLength) + 4);
+    auto* chunk = reinterpret_cast<uchar*>(png.data()) + start;
+    HugePages::advise(chunk, streamLength);
+    putBigEndian(chunk, std::uint32_t(streamLength));
+    std::memcpy(chunk + 4, "IDAT", 4);
+    uchar* out = chunk + 8;
+    *out++ = 0x78; // deflate with a 32 KiB window
+    *out++ = 0x01; // no dictionary, the check bits
+    std::vector<uchar> row(rowLength, 0); // filter type 0, none
+    std::uint32_t adler = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        unpackRow(image, y, opaque, row.data() + 1);
+        adler = libdeflate_adler32(adler, row.data(), rowLength);
+        for (std::size_t at = 0; at < rowLength; at += maxStoredBlock) {
+            const auto length = std::uint16_t(std::min(maxStoredBlock, rowLength - at));
+            const bool last = y == image.height() - 1 && at + length == rowLength;
+            const std::array<uchar, 5> header{uchar(last), uchar(length), uchar(length >> 8), uchar(~length),
+                                              uchar(std::uint16_t(~length) >> 8)};
+            out = std::copy(header.begin(), header.end(), out);
+            out = std::copy_n(row.data() + at, length, out);
+        }
+    }
+    putBigEndian(out, adler);
+    putBigEndian(out + 4, libdeflate_crc32(0, chunk + 4, streamLength + 4));
+    appendChunk(png, "IEND", {});
+    return true;
+}
+
 QByteArray headerData(const QImage& image, bool opaque)
 {
     QByteArray header;
@@ -207,7 +260,7 @@ void appendColourSpace(QByteArray& png, const QColorSpace& space, Workspace& wor
 
 }
 
-QByteArray encode(const QImage& image)
+QByteArray encode(const QImage& image, Effort effort)
 {
     if (image.isNull())
         return {};
@@ -228,6 +281,8 @@ QByteArray encode(const QImage& image)
 
     QByteArrayView stream;
     try {
+        if (effort == Effort::fastest)
+            return appendStoredIdat(png, pixels, opaque) ? png : QByteArray();
         const std::vector<uchar>& rows = filteredRows(pixels, opaque, space);
         stream = compressed(QByteArrayView(rows.data(), qsizetype(rows.size())), space);
     } catch (const std::bad_alloc&) {

@@ -6,11 +6,17 @@
 #include <optional>
 
 // Every PNG the program writes goes through here: pHYs from the image's dots per metre, its
-// colour space kept, RGB when every pixel is opaque, per-row filters, libdeflate compression.
+// colour space kept, RGB when every pixel is opaque, per-row filters, libdeflate compression
+// (or, for speed, unfiltered rows in stored blocks).
 namespace PngWriter {
 
-// The encoded file; empty when the image cannot be encoded.
-QByteArray encode(const QImage& image);
+// How hard the encoder works on the pixel data. Files that are kept are made small; a capture
+// that only travels to the editor, which reads and removes it at once, is made fast.
+enum class Effort { smallest, fastest };
+
+// The encoded file; empty when the image cannot be encoded. Either effort gives the same
+// pixels, chunks and resolution.
+QByteArray encode(const QImage& image, Effort effort = Effort::smallest);
 
 // Writes the PNG to `path`, replacing what is there; on failure no partial file is left and
 // the system's error text is returned.

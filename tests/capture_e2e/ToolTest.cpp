@@ -57,6 +57,21 @@ TEST_F(ToolTest, MainDisplayIsTheWholeScreenAtItsScale)
     }
 }
 
+// A server that shares no memory with the tool (one on another machine, say) is read through
+// the socket, to the same pixels.
+TEST_F(ToolTest, ReadsAServerWithoutSharedMemoryToo)
+{
+    XvfbServer unshared(screenSize.width(), screenSize.height(), 24, {"-extension", "MIT-SHM"});
+    ASSERT_TRUE(unshared.isRunning());
+    X11Client unsharedClient(unshared.display());
+    unsharedClient.setRootPicture(picture);
+    auto tool = startTool({"-x", "-m", outputPath()}, unshared.environment());
+
+    ASSERT_EQ(exitStatus(*tool), 0);
+    EXPECT_TRUE(samePixels(readImage(outputPath()), picture));
+    EXPECT_EQ(fileMode(outputPath()), 0600u);
+}
+
 // What is written is the frozen screen inside the drag, whichever way it went, in device
 // pixels whatever the scale: not the dimmed overlay, its frame or its label.
 TEST_F(ToolTest, DragWritesExactlyTheDraggedRectangle)

@@ -68,7 +68,8 @@ TEST_P(CanvasPictureTest, DragRepaintsGiveThePixelsOfDrawingEverything)
     const QSize view(900, 600);
     const QTransform toView = QTransform::fromTranslate(16.5, 47.25).scale(0.4335, 0.4335);
 
-    CanvasPicture picture(base, pixelated, 2);
+    // Made on first use, as when a blur is drawn before the worker has made it.
+    CanvasPicture picture(base, PixelatedCopy(base, 14), 2);
     picture.setView(view, ratio, toView);
     picture.setItems(committed());
 
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(DeviceRatios, CanvasPictureTest, testing::Values(1.0, 2
 TEST(CanvasPicture, NewItemsAndViewsAreDrawnAgain)
 {
     const QImage base = busyImage(400, 300);
-    CanvasPicture picture(base, Renderer::pixelate(base, 10), 1);
+    CanvasPicture picture(base, PixelatedCopy(base, 10), 1);
     const QSize view(300, 200);
     const auto paintAll = [&] {
         QImage screen(view, QImage::Format_ARGB32_Premultiplied);

@@ -36,11 +36,11 @@ QImage mixed(int width, int height, QImage::Format format, bool translucent)
     return image.convertToFormat(format);
 }
 
-QString writeTo(const QTemporaryDir& dir, const QImage& image, const QString& name = QStringLiteral("image.png"))
+QString writeTo(const QTemporaryDir& dir, const QImage& image, PngWriter::Effort effort = PngWriter::Effort::smallest)
 {
-    const QString path = dir.filePath(name);
+    const QString path = dir.filePath(QStringLiteral("image.png"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(PngWriter::encode(image)) < 0)
+    if (!file.open(QIODevice::WriteOnly) || file.write(PngWriter::encode(image, effort)) < 0)
         return {};
     return path;
 }
@@ -161,26 +161,30 @@ TEST(PngWriterTest, DecodesBitExactlyInQtAndPillow)
         {"grey", mixed(20, 16, QImage::Format_Grayscale8, false), false},
         {"16 bits per channel", mixed(20, 16, QImage::Format_RGBA64, true), true},
         {"wide", mixed(1030, 20, QImage::Format_RGB32, false), false},
+        // A row longer than one stored deflate block.
+        {"wider than a stored block", mixed(22000, 3, QImage::Format_ARGB32, true), true},
         // Large enough to be filtered in bands on several threads.
         {"large opaque", mixed(3000, 1900, QImage::Format_ARGB32_Premultiplied, false), false},
         {"large with alpha", mixed(2600, 1700, QImage::Format_ARGB32, true), true},
     };
     QTemporaryDir dir;
-    for (const RoundTrip& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString path = writeTo(dir, c.image);
-        ASSERT_FALSE(path.isEmpty());
-        EXPECT_TRUE(pngcheckAccepts(path));
+    for (const auto effort : {PngWriter::Effort::smallest, PngWriter::Effort::fastest}) {
+        for (const RoundTrip& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (effort == PngWriter::Effort::fastest ? ", fastest" : ", smallest"));
+            const QString path = writeTo(dir, c.image, effort);
+            ASSERT_FALSE(path.isEmpty());
+            EXPECT_TRUE(pngcheckAccepts(path));
 
-        const QImage decoded(path);
-        ASSERT_FALSE(decoded.isNull());
-        EXPECT_TRUE(samePixels(decoded, c.image));
+            const QImage decoded(path);
+            ASSERT_FALSE(decoded.isNull());
+            EXPECT_TRUE(samePixels(decoded, c.image));
 
-        const std::optional<PillowImage> pillow = decodeWithPillow(path);
-        ASSERT_TRUE(pillow.has_value());
-        EXPECT_EQ(pillow->mode, c.translucent ? "RGBA" : "RGB");
-        EXPECT_EQ(pillow->size, c.image.size());
-        EXPECT_TRUE(pillow->bytes == channelBytes(c.image, c.translucent));
+            const std::optional<PillowImage> pillow = decodeWithPillow(path);
+            ASSERT_TRUE(pillow.has_value());
+            EXPECT_EQ(pillow->mode, c.translucent ? "RGBA" : "RGB");
+            EXPECT_EQ(pillow->size, c.image.size());
+            EXPECT_TRUE(pillow->bytes == channelBytes(c.image, c.translucent));
+        }
     }
 }
 

@@ -2,12 +2,12 @@
 
 #include <QThread>
 
-XvfbServer::XvfbServer(int width, int height, int depth)
+XvfbServer::XvfbServer(int width, int height, int depth, const QStringList& serverArguments)
 {
     // -displayfd makes the server pick a free display and print its number on standard output.
-    m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0",
+    m_server.start("Xvfb", QStringList{"-displayfd", "1", "-screen", "0",
                             QString("%1x%2x%3").arg(width).arg(height).arg(depth),
-                            "-nolisten", "tcp", "-noreset"});
+                            "-nolisten", "tcp", "-noreset"} + serverArguments);
     if (!m_server.waitForStarted(5000))
         return;
     QByteArray number;

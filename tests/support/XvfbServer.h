@@ -5,10 +5,10 @@
 #include <QString>
 
 // A private X server for one test: Xvfb on a free display number, optionally with a window
-// manager, stopped when the object goes away.
+// manager, stopped when the object goes away. `serverArguments` go to Xvfb as well.
 class XvfbServer {
 public:
-    XvfbServer(int width = 1920, int height = 1080, int depth = 24);
+    XvfbServer(int width = 1920, int height = 1080, int depth = 24, const QStringList& serverArguments = {});
     ~XvfbServer();
 
     bool isRunning() const { return !m_display.isEmpty(); }

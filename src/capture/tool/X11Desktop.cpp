@@ -1,5 +1,7 @@
 #include "X11Desktop.h"
 
+#include "X11SharedMemory.h"
+
 #include <QScreen>
 #include <QSysInfo>
 #include <cstdlib>
@@ -58,6 +60,26 @@ QImage::Format rootFormat(xcb_connection_t* connection, uint8_t depth)
     if (visual->red_mask == 0x3ff00000 && visual->green_mask == 0xffc00 && visual->blue_mask == 0x3ff)
         return QImage::Format_RGB30;
     return QImage::Format_Invalid;
+}
+
+// The pixels through the X socket, for servers that share no memory with this tool.
+QImage grabThroughSocket(xcb_connection_t* connection, const QRect& area, QImage::Format format)
+{
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, defaultScreen(connection)->root,
+                      int16_t(area.x()), int16_t(area.y()), uint16_t(area.width()),
+                      uint16_t(area.height()), ~0u),
+        nullptr);
+    if (!reply)
+        return {};
+    if (xcb_get_image_data_length(reply) < area.width() * area.height() * 4) {
+        std::free(reply);
+        return {};
+    }
+    // The reply's pixel data becomes the image's, without a copy.
+    return QImage(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4, format,
+                  [](void* data) { std::free(data); }, reply);
 }
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name)
@@ -122,24 +144,14 @@ QImage grab(xcb_connection_t* connection, const QRect& area)
 {
     if (area.isEmpty())
         return {};
-    xcb_get_image_reply_t* reply = xcb_get_image_reply(
-        connection,
-        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, defaultScreen(connection)->root,
-                      int16_t(area.x()), int16_t(area.y()), uint16_t(area.width()),
-                      uint16_t(area.height()), ~0u),
-        nullptr);
-    if (!reply)
+    const xcb_screen_t* screen = defaultScreen(connection);
+    const QImage::Format format = rootFormat(connection, screen->root_depth);
+    if (format == QImage::Format_Invalid)
         return {};
-    const QImage::Format format = rootFormat(connection, reply->depth);
-    if (format == QImage::Format_Invalid
-        || xcb_get_image_data_length(reply) < area.width() * area.height() * 4) {
-        std::free(reply);
-        return {};
-    }
-    // The reply's pixel data becomes the image's, without a copy.
-    QImage image(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4, format,
-                 [](void* data) { std::free(data); }, reply);
-    return format == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    QImage image = X11SharedMemory::grab(connection, screen->root, area, format);
+    if (image.isNull())
+        image = grabThroughSocket(connection, area, format);
+    return format == QImage::Format_RGB32 || image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
 }
 
 QList<QRect> windowFrames(xcb_connection_t* connection)

@@ -37,7 +37,9 @@ ExitStatus save(const CaptureResult& result, const QString& path)
         return cancelled;
     if (result.status != CaptureResult::Status::captured)
         return failed;
-    const QByteArray png = result.png.isEmpty() ? PngWriter::encode(result.image) : result.png;
+    // The editor reads the file back at once and removes it: made for speed, not size. The
+    // portal's own PNG is kept as it came.
+    const QByteArray png = result.png.isEmpty() ? PngWriter::encode(result.image, PngWriter::Effort::fastest) : result.png;
     if (png.isEmpty() || PrivateFile::createNew(path, png))
         return failed;
     // A parent that died while the file was written would never take it away.

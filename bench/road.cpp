@@ -1,0 +1,412 @@
+// The capture road as a user meets it, cut into its steps: from the full-screen hot key until
+// the shot is painted in the editor, on a private Xvfb with a window manager and a tray, at
+// 5120 × 2880 and at 1920 × 1080. Every step is seen from outside the programs, so any build
+// can be measured the same way:
+//   tool started   the capture tool is a child of the program
+//   file written   its PNG appears in the runtime folder
+//   tool exited    the tool is gone (or a zombie)
+//   file decoded   the program removes the file once it has read it
+//   editor shown   the editor's window is viewable
+//   frame painted  the screen shows the shot inside the editor
+// Counters give each mark in milliseconds after the hot key (the first capture after start-up
+// apart, as first_*), and the program's resident memory idle and with the editor open.
+//
+// Each build named with --build=NAME=DIR (DIR holding tavelin and tavelin-capture) gets a
+// benchmark per screen size; with --benchmark_repetitions and
+// --benchmark_enable_random_interleaving their runs alternate, so a busy machine weighs on every
+// build alike. bench/compare_road.sh runs it so and prints the ratios.
+//
+// Figures against eb27e05 (medians of interleaved runs, later captures, ms; a 2-core machine
+// shared with other builds, load average 11-15, so every figure is several times a quiet
+// machine's and only the ratios carry over):
+//   5K                          run A (load 12-13)          run B (load 12-15)
+//   tool started -> written     6086 -> 2230  (0.37)        6414 -> 4227  (0.66)
+//   written -> tool exited        40 ->  136                 434 ->  178
+//   tool exited -> decoded      1568 ->  239  (0.15)        2073 ->  404  (0.19)
+//   decoded -> editor shown     1021 ->   44  (0.04)        1531 ->   47  (0.03)
+//   shown -> frame painted      1183 ->  615  (0.52)        1826 ->  816  (0.45)
+//   hot key -> frame painted    9913 -> 3265  (0.33)       12281 -> 5682  (0.46)
+//   1080p hot key -> painted    1083 ->  853  (0.79)        1512 -> 1621  (1.07): the tool's
+//   own start-up (Qt and its xcb plug-in, before any pixel is read) is most of it.
+//   Resident memory (A / B): idle 40.8 -> 40.8 MiB; 5K editor 243.4 -> 237.8 / 226.0 MiB;
+//   1080p editor 70.3 -> 70.5 / 78.3 MiB. Since then screenshot-sized images take mappings of
+//   their own, handed back when freed, against what the allocator kept in B.
+// Levers that lost on the way: libdeflate's level 0 over a separate buffer of rows (no faster
+// than level 2, see bench/png_writer.cpp); our reader inflating into a buffer of its own and
+// packing from there (488 ms of CPU against Qt's 320 for the 5K file: fresh memory, not
+// decoding, is the cost here), before it inflated into the image's own memory in huge pages
+// (39 ms against Qt's 330, bench/image_files.cpp). The first full road with those two was
+// 1.17 × the baseline at 5K. Keeping an editor window built between captures was not tried:
+// with the pixelated copy out of the way, decoded -> shown is under 50 ms at this load.
+#include "support/TestHome.h"
+#include "support/TrayHost.h"
+#include "support/X11Client.h"
+#include "support/XvfbServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+constexpr int waitLimitMs = 30000;
+constexpr QRgb desktopRed = 0xffff0000u;
+constexpr QRgb desktopBlue = 0xff0000ffu;
+
+// Blue with a red band down the middle, a twentieth of the width to each side. The probe point
+// lies inside the band, close to its edge: red on the desktop, but blue once the editor shows
+// the shot, scaled down about the screen's centre, so the band no longer reaches it.
+struct DesktopPicture {
+    explicit DesktopPicture(QSize size)
+        : image(size, QImage::Format_RGB32)
+    {
+        const int halfBand = size.width() / 20;
+        image.fill(desktopBlue);
+        for (int y = 0; y < size.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            std::fill(row + size.width() / 2 - halfBand, row + size.width() / 2 + halfBand, desktopRed);
+        }
+        probe = QPoint(size.width() / 2 + halfBand * 95 / 100, size.height() / 2);
+    }
+    QImage image;
+    QPoint probe;
+};
+
+// One private desktop per screen size, kept for the whole run.
+struct Desktop {
+    explicit Desktop(QSize size)
+        : server(size.width(), size.height())
+        , picture(size)
+    {
+        server.startWindowManager();
+        tray = std::make_unique<TrayHost>(server);
+        client = std::make_unique<X11Client>(server.display());
+        client->setRootPicture(picture.image);
+        const QByteArray display = server.display().toLocal8Bit();
+        connection = xcb_connect(display.constData(), nullptr);
+        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    }
+    ~Desktop() { xcb_disconnect(connection); }
+
+    // Whether a viewable window managed on this desktop is titled "Tavelin".
+    bool editorIsShown() const
+    {
+        const QList<xcb_window_t> clients = property<xcb_window_t>(root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+        for (const xcb_window_t window : clients) {
+            const QList<char> name = property<char>(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
+            if (QByteArray(name.constData(), name.size()) != "Tavelin")
+                continue;
+            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, window), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(attributes);
+            if (viewable)
+                return true;
+        }
+        return false;
+    }
+
+    bool framePainted() const { return client->pixel(picture.probe) == desktopBlue; }
+    bool desktopShown() const { return client->pixel(picture.probe) == desktopRed; }
+
+    XvfbServer server;
+    DesktopPicture picture;
+    std::unique_ptr<TrayHost> tray;
+    std::unique_ptr<X11Client> client;
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+
+private:
+    xcb_atom_t atom(const char* name) const
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, false, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+        free(reply);
+        return value;
+    }
+
+    template<typename Item>
+    QList<Item> property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const
+    {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, false, window, name, type, 0, 4096), nullptr);
+        QList<Item> items;
+        if (reply) {
+            const auto* data = static_cast<const Item*>(xcb_get_property_value(reply));
+            items = QList<Item>(data, data + xcb_get_property_value_length(reply) / int(sizeof(Item)));
+        }
+        free(reply);
+        return items;
+    }
+};
+
+std::map<std::pair<int, int>, std::unique_ptr<Desktop>> desktops;
+
+Desktop& desktopOf(QSize size)
+{
+    auto& desktop = desktops[{size.width(), size.height()}];
+    if (!desktop)
+        desktop = std::make_unique<Desktop>(size);
+    return *desktop;
+}
+
+double residentMiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').constFirst().toDouble() / 1024;
+    return 0;
+}
+
+// The children of `pid`, from every one of its threads.
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks.filePath(task + "/children"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& child : file.readAll().split(' '))
+            if (!child.trimmed().isEmpty())
+                children.append(child.trimmed().toLongLong());
+    }
+    return children;
+}
+
+bool isGoneOrZombie(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end < 0 || line.mid(end + 2, 1) == "Z";
+}
+
+bool isCaptureTool(qint64 pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "tavelin-capture";
+}
+
+// Milliseconds after the hot key at which each step was first seen; negative when never.
+struct Marks {
+    double toolStarted = -1;
+    double fileWritten = -1;
+    double toolExited = -1;
+    double fileDecoded = -1;
+    double editorShown = -1;
+    double framePainted = -1;
+};
+
+const std::pair<const char*, double Marks::*> markNames[] = {
+    {"tool_started", &Marks::toolStarted}, {"file_written", &Marks::fileWritten},
+    {"tool_exited", &Marks::toolExited},   {"file_decoded", &Marks::fileDecoded},
+    {"editor_shown", &Marks::editorShown}, {"frame_painted", &Marks::framePainted},
+};
+
+// Files appearing in and leaving the runtime folder, as they happen.
+class FolderWatch {
+public:
+    explicit FolderWatch(const QString& folder)
+        : m_fd(inotify_init1(IN_NONBLOCK))
+    {
+        inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CREATE | IN_DELETE);
+    }
+    ~FolderWatch() { close(m_fd); }
+
+    // Waits up to `ms` for news about a capture file; records when it was written or removed.
+    void waitForNews(int ms, double now, Marks& marks)
+    {
+        pollfd watch{m_fd, POLLIN, 0};
+        if (poll(&watch, 1, ms) <= 0)
+            return;
+        alignas(inotify_event) char buffer[4096];
+        const ssize_t length = read(m_fd, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            const QByteArray name = event->len ? QByteArray(event->name) : QByteArray();
+            if (name.startsWith("tavelin-") && name.endsWith(".png")) {
+                if ((event->mask & (IN_MOVED_TO | IN_CREATE)) && marks.fileWritten < 0)
+                    marks.fileWritten = now;
+                if ((event->mask & IN_DELETE) && marks.fileDecoded < 0)
+                    marks.fileDecoded = now;
+            }
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+
+private:
+    int m_fd;
+};
+
+class RunningTavelin {
+public:
+    RunningTavelin(Desktop& desktop, const QString& directory)
+        : m_desktop(desktop)
+    {
+        m_process.setProcessEnvironment(desktop.server.environment());
+        m_process.start(directory + "/tavelin", {});
+        m_process.waitForStarted();
+    }
+    ~RunningTavelin()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(2000);
+        waitFor([this] { return !m_desktop.tray->holdsIconOf("tavelin"); });
+    }
+    bool waitForTrayIcon() { return waitFor([this] { return m_desktop.tray->holdsIconOf("tavelin"); }); }
+    qint64 pid() const { return m_process.processId(); }
+
+    // One full-screen capture, from the hot key to the painted frame.
+    std::optional<Marks> capture()
+    {
+        FolderWatch folder(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        Marks marks;
+        qint64 tool = 0;
+        QElapsedTimer clock;
+        m_desktop.server.run("xdotool", {"key", "--delay", "0", "ctrl+shift+1"});
+        clock.start(); // the key is with the X server once xdotool is done
+        while (marks.framePainted < 0 && clock.elapsed() < waitLimitMs) {
+            folder.waitForNews(1, clock.nsecsElapsed() / 1e6, marks);
+            const double now = clock.nsecsElapsed() / 1e6;
+            if (!tool) {
+                for (const qint64 child : childrenOf(pid()))
+                    if (isCaptureTool(child))
+                        tool = child;
+                if (tool)
+                    marks.toolStarted = now;
+            } else if (marks.toolExited < 0 && isGoneOrZombie(tool)) {
+                marks.toolExited = now;
+            }
+            if (marks.editorShown < 0 && m_desktop.editorIsShown())
+                marks.editorShown = now;
+            if (marks.editorShown >= 0 && m_desktop.framePainted())
+                marks.framePainted = now;
+        }
+        if (marks.framePainted < 0)
+            return std::nullopt;
+        return marks;
+    }
+
+    void closeEditor()
+    {
+        m_desktop.server.run("xdotool", {"key", "alt+F4"});
+        waitFor([this] { return !m_desktop.editorIsShown() && m_desktop.desktopShown(); });
+        QThread::msleep(300);
+    }
+
+private:
+    static bool waitFor(const std::function<bool()>& done)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < waitLimitMs)
+            QThread::msleep(5);
+        return done();
+    }
+
+    Desktop& m_desktop;
+    QProcess m_process;
+};
+
+void recordMarks(benchmark::State& state, const Marks& marks, const QByteArray& prefix, double share)
+{
+    for (const auto& [name, mark] : markNames)
+        state.counters[(prefix + name).toStdString()] += marks.*mark * share;
+}
+
+void road(benchmark::State& state, QSize screen, QString directory)
+{
+    Desktop& desktop = desktopOf(screen);
+    RunningTavelin tavelin(desktop, directory);
+    if (!tavelin.waitForTrayIcon()) {
+        state.SkipWithError("no tray icon");
+        return;
+    }
+    QThread::msleep(1000);
+    state.counters["rss_idle_MiB"] = residentMiB(tavelin.pid());
+
+    // The first capture after start-up also loads what the program has not needed before.
+    const std::optional<Marks> first = tavelin.capture();
+    if (!first) {
+        state.SkipWithError("no editor");
+        return;
+    }
+    recordMarks(state, *first, "first_", 1);
+    tavelin.closeEditor();
+
+    double withEditor = 0;
+    for (auto _ : state) {
+        const std::optional<Marks> marks = tavelin.capture();
+        if (!marks) {
+            state.SkipWithError("no editor");
+            return;
+        }
+        state.SetIterationTime(marks->framePainted / 1e3);
+        recordMarks(state, *marks, "", 1.0 / double(state.max_iterations));
+        QThread::msleep(300);
+        withEditor = std::max(withEditor, residentMiB(tavelin.pid()));
+        tavelin.closeEditor();
+    }
+    state.counters["rss_editor_MiB"] = withEditor;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    // The programs under measure get their own settings and folders, never the user's.
+    TestHome::install();
+    // A desktop session's runtime folder, through which the capture travels, is a tmpfs.
+    QTemporaryDir runtime(QStringLiteral("/dev/shm/tavelin-road-XXXXXX"));
+    if (runtime.isValid()) {
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    }
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    QList<std::pair<QString, QString>> builds;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument.startsWith("--build=") && argument.indexOf('=', 8) > 8)
+            builds.append({argument.mid(8).section('=', 0, 0), argument.mid(8).section('=', 1)});
+    }
+    if (builds.isEmpty())
+        builds.append({QStringLiteral("this"), QStringLiteral(TAVELIN_BINARY_DIR)});
+
+    for (const QSize screen : {QSize(5120, 2880), QSize(1920, 1080)}) {
+        for (const auto& [name, directory] : builds) {
+            const std::string title = QStringLiteral("road/%1x%2/%3").arg(screen.width()).arg(screen.height()).arg(name).toStdString();
+            benchmark::RegisterBenchmark(title.c_str(), road, screen, directory)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(2);
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    desktops.clear();
+    return 0;
+}

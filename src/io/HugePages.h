@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <cstddef>
+
+// Screenshots fill tens of megabytes of fresh memory at once, and the first touch of each small
+// page costs a fault: for a 5K image thousands of them, more than the work done on the pixels.
+namespace HugePages {
+
+constexpr std::size_t size = std::size_t(2) << 20;
+
+// Asks the system to back the whole huge pages inside [start, start + length) with huge pages
+// when they are first touched. A hint only: where it is not followed nothing changes.
+void advise(void* start, std::size_t length);
+
+// A new image in a 32-bit `format`, its pixels not yet set, in memory of its own mapping: in
+// huge pages where the system gives them, and handed back to the system as soon as the image
+// goes, never kept by the allocator for later. Null when no memory is left.
+QImage newImage(const QSize& pixels, QImage::Format format);
+
+}
