@@ -1,0 +1,91 @@
+#include "redact/TextBoxRecognizer.h"
+
+#include "redact/LineImage.h"
+#include "redact/MisreadCorrection.h"
+#include "redact/ParallelTasks.h"
+#include "redact/TesseractEngines.h"
+#include "redact/TesseractPage.h"
+#include "redact/TextBoxDetector.h"
+
+#include <tesseract/baseapi.h>
+
+#include <QPainter>
+#include <QThread>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// The reader's scale of resolution is of no use on a line cut out and enlarged; a fixed value
+// keeps it from guessing.
+constexpr int lineDpi = 144;
+
+// Transparent parts shown on white, as a viewer would, then grey.
+QImage greyOf(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_Grayscale8);
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter(&opaque).drawImage(0, 0, image);
+    return opaque.convertToFormat(QImage::Format_Grayscale8);
+}
+
+std::optional<RecognizedLine> readBox(tesseract::TessBaseAPI& engine, const QImage& grey, const QRect& box)
+{
+    const LineImage line = LineImage::of(grey, box);
+    engine.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    // The line is already dark on light: reading it inverted as well would only cost time.
+    engine.SetVariable("tessedit_do_invert", "0");
+    engine.SetImage(line.pixels.constBits(), line.pixels.width(), line.pixels.height(), 1, int(line.pixels.bytesPerLine()));
+    engine.SetSourceResolution(lineDpi);
+    if (engine.Recognize(nullptr) != 0)
+        return std::nullopt;
+    RecognizedLine read;
+    for (const RecognizedLine& part : recognizedLines(engine, 1.0 / line.upscale, line.origin)) {
+        if (!read.text.isEmpty())
+            read.text += QLatin1Char(' ');
+        for (RecognizedGlyph glyph : part.glyphs) {
+            // The reader's boxes may stray past the line into the enlarged margin.
+            glyph.box &= QRectF(box);
+            glyph.start += read.text.size();
+            if (!glyph.box.isEmpty())
+                read.glyphs << glyph;
+        }
+        read.text += part.text;
+    }
+    if (read.glyphs.isEmpty())
+        return std::nullopt;
+    return read;
+}
+
+}
+
+TextBoxRecognizer::TextBoxRecognizer(const TextBoxDetector& detector, QByteArray languages)
+    : detector(detector)
+    , languages(std::move(languages))
+{
+}
+
+QList<RecognizedLine> TextBoxRecognizer::recognize(const QImage& image) const
+{
+    if (image.isNull())
+        return {};
+    QList<QRect> boxes = detector.detect(image);
+    // The longest first, so that the workers end at about the same time.
+    std::stable_sort(boxes.begin(), boxes.end(), [](const QRect& a, const QRect& b) { return a.width() * a.height() > b.width() * b.height(); });
+    const QImage grey = greyOf(image);
+    QList<std::optional<RecognizedLine>> read(boxes.size());
+    const TesseractEngines::Settings engines{languages, true};
+    runInParallel(QThread::idealThreadCount(), boxes.size(), [&](qsizetype i) {
+        const TesseractEngines::Lease engine = TesseractEngines::lease(engines);
+        if (engine)
+            read[i] = readBox(*engine.get(), grey, boxes[i]);
+    });
+    QList<RecognizedLine> lines;
+    for (const std::optional<RecognizedLine>& line : read) {
+        if (line)
+            lines << MisreadCorrection::corrected(*line);
+    }
+    return lines;
+}
