@@ -16,13 +16,20 @@ struct Word {
 };
 
 // Two glyphs this far apart, in parts of the line's glyph height, have a blank between them.
-constexpr double blankGap = 0.4;
+constexpr double blankGap = 0.45;
 
+// The digits' height where the line has digits: blanks are told apart inside amounts, and
+// small letters would set the bar too low.
 double medianGlyphHeight(const RecognizedLine& line)
 {
-    QList<double> heights;
-    for (const RecognizedGlyph& glyph : line.glyphs)
+    QList<double> heights, digitHeights;
+    for (const RecognizedGlyph& glyph : line.glyphs) {
         heights << glyph.box.height();
+        if (glyph.length == 1 && line.text[glyph.start].isDigit())
+            digitHeights << glyph.box.height();
+    }
+    if (!digitHeights.isEmpty())
+        heights = digitHeights;
     if (heights.isEmpty())
         return 0;
     std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
