@@ -42,12 +42,16 @@ std::optional<RecognizedLine> readBox(tesseract::TessBaseAPI& engine, const QIma
     if (engine.Recognize(nullptr) != 0)
         return std::nullopt;
     RecognizedLine read;
-    for (const RecognizedLine& part : recognizedLines(engine, 1.0 / line.upscale, line.origin)) {
+    const double scale = 1.0 / line.upscale;
+    for (const RecognizedLine& part : recognizedLines(engine)) {
         if (!read.text.isEmpty())
             read.text += QLatin1Char(' ');
         for (RecognizedGlyph glyph : part.glyphs) {
+            const QRectF& inLine = glyph.box;
             // The reader's boxes may stray past the line into the enlarged margin.
-            glyph.box &= QRectF(box);
+            glyph.box = QRectF((inLine.x() + line.origin.x()) * scale, (inLine.y() + line.origin.y()) * scale, inLine.width() * scale,
+                            inLine.height() * scale)
+                & QRectF(box);
             glyph.start += read.text.size();
             if (!glyph.box.isEmpty())
                 read.glyphs << glyph;
@@ -76,9 +80,8 @@ QList<RecognizedLine> TextBoxRecognizer::recognize(const QImage& image) const
     std::stable_sort(boxes.begin(), boxes.end(), [](const QRect& a, const QRect& b) { return a.width() * a.height() > b.width() * b.height(); });
     const QImage grey = greyOf(image);
     QList<std::optional<RecognizedLine>> read(boxes.size());
-    const TesseractEngines::Settings engines{languages, true};
     runInParallel(QThread::idealThreadCount(), boxes.size(), [&](qsizetype i) {
-        const TesseractEngines::Lease engine = TesseractEngines::lease(engines);
+        const TesseractEngines::Lease engine = TesseractEngines::lease(languages);
         if (engine)
             read[i] = readBox(*engine.get(), grey, boxes[i]);
     });
