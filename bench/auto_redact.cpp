@@ -1,7 +1,25 @@
 // Auto-redaction against the Tesseract command line on the same dense screenshots, in one run:
 // the time of `OMP_THREAD_LIMIT=1 tesseract IMAGE - -l ukr+rus+eng`, the time of
-// AutoRedact::detect, the time of each speed lever on its own, and whether every sensitive item
-// in the command's text is also found by our recognition.
+// AutoRedact::detect, the time of each choice of languages, and whether every sensitive item in
+// the command's text is also found by our recognition.
+//
+// Ways of sharing one page between two workers that were measured here and lost, on the two
+// screens in bench/data (ratio of real time to the command; items the command reads that the
+// way left sharp), 2 cores, one run:
+//
+// | reading                                         | unit 1 | missed | unit 2 | missed |
+// |-------------------------------------------------|--------|--------|--------|--------|
+// | the whole page, kept engines (what ships)       | 0.91   | 0      | 0.82   | 0      |
+// | lines read alone from the whole page's cuts     | 0.56   | 3      | 0.60   | 2      |
+// | the same, a 2x image read at 1x                 | 0.62   | 3      | 0.42   | 4      |
+// | each worker the page with others' blocks masked | 0.56   | 1      | 0.56   | 0      |
+// | masked blocks, a 2x image read at 1x            | 0.52   | 1      | 0.36   | 3      |
+// | each layout block read alone                    | 0.52   | 6      | 0.57   | 1      |
+// | a 2x image read at 1x                           | 0.88   | 0      | 0.58   | 4      |
+// | a fresh engine for every call                   | 0.86   | 0      | 1.01   | 0      |
+//
+// Every split cuts or thresholds the page differently from one whole reading, and one pixel of
+// cut flips fragile glyphs ("$"/"5", "."/":").
 
 #include "redact/AutoRedact.h"
 #include "redact/TesseractRecognizer.h"
@@ -16,7 +34,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QThread>
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -43,31 +60,17 @@ QList<Screen>& screens()
     return list;
 }
 
+// Other languages for the whole-page reading, against the default "ukr+rus+eng".
 struct Lever {
     const char* name;
-    TesseractRecognizer::Options options;
+    QByteArray languages;
 };
 
-TesseractRecognizer::Options with(auto change)
-{
-    TesseractRecognizer::Options options;
-    change(options);
-    return options;
-}
-
-// Each lever is the default configuration with one thing changed, or two where they combine.
 const QList<Lever>& levers()
 {
     static const QList<Lever> list = {
-        {"blocks_in_parallel", with([](auto& o) { o.workers = QThread::idealThreadCount(); })},
-        {"lines_in_parallel", with([](auto& o) { o.workers = QThread::idealThreadCount(); o.split = TesseractRecognizer::Split::Lines; })},
-        {"lines_in_parallel_at_point_scale", with([](auto& o) { o.workers = QThread::idealThreadCount(); o.split = TesseractRecognizer::Split::Lines; o.readAtPointScale = true; })},
-        {"masked_blocks_in_parallel", with([](auto& o) { o.workers = QThread::idealThreadCount(); o.split = TesseractRecognizer::Split::MaskedBlocks; })},
-        {"masked_blocks_at_point_scale", with([](auto& o) { o.workers = QThread::idealThreadCount(); o.split = TesseractRecognizer::Split::MaskedBlocks; o.readAtPointScale = true; })},
-        {"fresh_engine_per_call", with([](auto& o) { o.keepEngines = false; })},
-        {"read_at_point_scale", with([](auto& o) { o.readAtPointScale = true; })},
-        {"languages_cyrillic_eng", with([](auto& o) { o.languages = "Cyrillic+eng"; })},
-        {"languages_eng_cyrillic", with([](auto& o) { o.languages = "eng+Cyrillic"; })},
+        {"languages_cyrillic_eng", "Cyrillic+eng"},
+        {"languages_eng_cyrillic", "eng+Cyrillic"},
     };
     return list;
 }
@@ -119,9 +122,8 @@ void detectBenchmark(benchmark::State& state, const Screen* screen)
 // application keeps them: that reading is not timed.
 void leverBenchmark(benchmark::State& state, const Screen* screen, const Lever* lever)
 {
-    const TesseractRecognizer recognizer(lever->options);
-    if (lever->options.keepEngines)
-        AutoRedact::detect(screen->image, recognizer);
+    const TesseractRecognizer recognizer(lever->languages);
+    AutoRedact::detect(screen->image, recognizer);
     for (auto _ : state)
         benchmark::DoNotOptimize(AutoRedact::detect(screen->image, recognizer));
 }
@@ -247,11 +249,11 @@ int main(int argc, char** argv)
         if (cli.real <= 0 || screen.cliText.isEmpty())
             continue;
         const QList<Item> items = drawnItems(screen);
-        const auto row = [&](const QString& name, const TesseractRecognizer::Options& options) {
+        const auto row = [&](const QString& name, const TesseractRecognizer& recognizer) {
             if (!reporter.seconds.contains(name))
                 return;
             const RecordingReporter::Times ours = reporter.seconds.value(name);
-            const QList<QRectF> rectangles = AutoRedact::detect(screen.image, TesseractRecognizer(options));
+            const QList<QRectF> rectangles = AutoRedact::detect(screen.image, recognizer);
             int read = 0, hidden = 0;
             QStringList missed;
             for (const Item& item : items) {
@@ -267,9 +269,9 @@ int main(int argc, char** argv)
                 cli.real, cli.cpu, ours.real / cli.real, ours.cpu / cli.cpu, read, items.size(), hidden, items.size(),
                 missed.isEmpty() ? "none" : qPrintable(missed.join(" | ")));
         };
-        row(QString("detect/%1").arg(screen.name), {});
+        row(QString("detect/%1").arg(screen.name), TesseractRecognizer());
         for (const Lever& lever : levers())
-            row(QString("lever/%1/%2").arg(lever.name, screen.name), lever.options);
+            row(QString("lever/%1/%2").arg(lever.name, screen.name), TesseractRecognizer(lever.languages));
     }
     benchmark::Shutdown();
     return 0;

@@ -3,7 +3,7 @@
 // 1440 × 900 view. Before timing, both ways are checked to give identical pixels.
 #include "annotate/Renderer.h"
 #include "common/ScreenshotLike.h"
-#include "annotate/SystemColors.h"
+#include "ui/SystemColors.h"
 #include "editor/CanvasPicture.h"
 
 #include <QApplication>

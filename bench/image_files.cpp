@@ -1,8 +1,8 @@
 // Opening a capture into the editor and putting the result on the clipboard, at the sizes of
 // current screens.
-#include "capture/Clipboard.h"
-#include "capture/ImageLoader.h"
-#include "capture/PngWriter.h"
+#include "io/Clipboard.h"
+#include "io/ImageLoader.h"
+#include "io/PngWriter.h"
 #include "common/ScreenshotLike.h"
 
 #include <QImageWriter>

@@ -1,7 +1,7 @@
 // Writing a 5K screenshot as PNG: our writer against Qt's default PNG encoder. The counter
 // "bytes" is the size of the file each one makes; bench/compare_png.sh reports the ratios.
 #include "common/ScreenshotLike.h"
-#include "capture/PngWriter.h"
+#include "io/PngWriter.h"
 
 #include <QBuffer>
 #include <benchmark/benchmark.h>

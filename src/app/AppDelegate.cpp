@@ -1,15 +1,15 @@
-#include "AppDelegate.h"
+#include "app/AppDelegate.h"
 
-#include "HotKey.h"
-#include "Logo.h"
+#include "app/HotKey.h"
+#include "app/Logo.h"
 #include "capture/Capture.h"
-#include "capture/Storage.h"
+#include "settings/Storage.h"
 #include "editor/EditorController.h"
 #include "settings/KeyCodes.h"
 #include "settings/KeyNames.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
-#include "settings/SettingsWindow.h"
+#include "settingswindow/SettingsWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,7 +73,11 @@ struct EditCommand {
 
 AppDelegate::AppDelegate() = default;
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    if (sharedDelegate == this)
+        SettingsWindowController::shared().setHotKeyFailures({});
+}
 
 AppDelegate* AppDelegate::shared()
 {
@@ -83,6 +87,7 @@ AppDelegate* AppDelegate::shared()
 void AppDelegate::applicationDidFinishLaunching(const QStringList& args)
 {
     sharedDelegate = this;
+    SettingsWindowController::shared().setHotKeyFailures([this] { return m_hotKeyFailures; });
     buildMainMenu();
 
     const QIcon mark = Logo::trayImage();

@@ -1,6 +1,6 @@
-#include "HotKey.h"
+#include "app/HotKey.h"
 
-#include "X11KeyGrab.h"
+#include "app/X11KeyGrab.h"
 #include "settings/KeyCodes.h"
 
 #include <QCoreApplication>

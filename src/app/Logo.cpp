@@ -1,7 +1,7 @@
-#include "Logo.h"
+#include "app/Logo.h"
 
-#include "Symbols.h"
-#include "capture/PngWriter.h"
+#include "ui/Symbols.h"
+#include "io/PngWriter.h"
 
 #include <QDir>
 #include <QFont>

@@ -2,8 +2,8 @@
 
 #include "annotate/Annotation.h"
 #include "annotate/Renderer.h"
-#include "annotate/SystemColors.h"
-#include "capture/PngWriter.h"
+#include "ui/SystemColors.h"
+#include "io/PngWriter.h"
 #include "redact/AutoRedact.h"
 
 #include <QColorSpace>

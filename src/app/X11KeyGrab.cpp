@@ -1,4 +1,4 @@
-#include "X11KeyGrab.h"
+#include "app/X11KeyGrab.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/Logo.h"
 #include "app/SelfTest.h"
-#include "settings/SettingsWindow.h"
+#include "settingswindow/SettingsWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "Capture.h"
+#include "capture/Capture.h"
 
 #include <QCoreApplication>
 #include <QDir>

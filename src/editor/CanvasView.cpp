@@ -1,7 +1,7 @@
 #include "editor/CanvasView.h"
 
 #include "annotate/Renderer.h"
-#include "annotate/SystemColors.h"
+#include "ui/SystemColors.h"
 #include "settings/Localization.h"
 
 #include <QApplication>

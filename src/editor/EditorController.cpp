@@ -1,19 +1,19 @@
 #include "editor/EditorController.h"
 
-#include "annotate/SystemColors.h"
-#include "capture/Clipboard.h"
-#include "capture/ImageLoader.h"
-#include "capture/PngWriter.h"
-#include "capture/Storage.h"
+#include "ui/SystemColors.h"
+#include "io/Clipboard.h"
+#include "io/ImageLoader.h"
+#include "io/PngWriter.h"
+#include "settings/Storage.h"
 #include "editor/CanvasView.h"
 #include "editor/EditorToolbar.h"
 #include "editor/EditorWindow.h"
-#include "editor/SegmentedControl.h"
+#include "ui/SegmentedControl.h"
 #include "redact/AutoRedact.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
-#include "settings/SettingsWindow.h"
-#include "share/Toast.h"
+#include "settingswindow/SettingsWindow.h"
+#include "ui/Toast.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #include "editor/EditorToolbar.h"
 
 #include "annotate/Tool.h"
-#include "app/Symbols.h"
-#include "editor/SegmentedControl.h"
+#include "ui/Symbols.h"
+#include "ui/SegmentedControl.h"
 #include "settings/Localization.h"
 
 #include <QHBoxLayout>

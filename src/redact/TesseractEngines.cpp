@@ -70,36 +70,36 @@ std::unique_ptr<tesseract::TessBaseAPI> createEngine(const QByteArray& languages
 
 }
 
-Lease::Lease(Settings settings, std::unique_ptr<tesseract::TessBaseAPI> engine)
-    : settings(std::move(settings))
+Lease::Lease(QByteArray languages, std::unique_ptr<tesseract::TessBaseAPI> engine)
+    : languages(std::move(languages))
     , engine(std::move(engine))
 {
 }
 
 Lease::~Lease()
 {
-    if (!engine || !settings.keep)
+    if (!engine)
         return;
     engine->Clear();
     IdleEngines& engines = idle();
     const std::lock_guard lock(engines.mutex);
-    engines.byLanguages[settings.languages].push_back(std::move(engine));
+    engines.byLanguages[languages].push_back(std::move(engine));
 }
 
-Lease lease(const Settings& settings)
+Lease lease(const QByteArray& languages)
 {
     holdOpenMpToOneThread();
-    if (settings.keep) {
+    {
         IdleEngines& engines = idle();
         const std::lock_guard lock(engines.mutex);
-        auto& list = engines.byLanguages[settings.languages];
+        auto& list = engines.byLanguages[languages];
         if (!list.empty()) {
             auto engine = std::move(list.back());
             list.pop_back();
-            return Lease(settings, std::move(engine));
+            return Lease(languages, std::move(engine));
         }
     }
-    return Lease(settings, createEngine(settings.languages));
+    return Lease(languages, createEngine(languages));
 }
 
 }

@@ -11,14 +11,9 @@ class TessBaseAPI;
 // process-wide pool lends one engine to one worker at a time and keeps it for the next call.
 namespace TesseractEngines {
 
-struct Settings {
-    QByteArray languages;
-    bool keep = true; // false: the engine is destroyed when the lease ends
-};
-
 class Lease {
 public:
-    Lease(Settings settings, std::unique_ptr<tesseract::TessBaseAPI> engine);
+    Lease(QByteArray languages, std::unique_ptr<tesseract::TessBaseAPI> engine);
     Lease(Lease&&) noexcept = default;
     Lease& operator=(Lease&&) = delete;
     ~Lease();
@@ -28,11 +23,11 @@ public:
     explicit operator bool() const { return engine != nullptr; }
 
 private:
-    Settings settings;
+    QByteArray languages;
     std::unique_ptr<tesseract::TessBaseAPI> engine;
 };
 
 // An idle engine for these languages, or a new one; empty when the language data cannot load.
-Lease lease(const Settings& settings);
+Lease lease(const QByteArray& languages);
 
 }

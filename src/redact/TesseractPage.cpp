@@ -11,18 +11,11 @@ namespace {
 
 constexpr double metresPerInch = 0.0254;
 
-// Image pixels per point, from the resolution: 144 dpi is a 2× screen.
-int unitOf(const QImage& image)
-{
-    return std::max(1, qRound(image.dotsPerMeterX() * metresPerInch / 72.0));
 }
 
-}
-
-TesseractPage TesseractPage::of(const QImage& image, bool atPointScale)
+TesseractPage TesseractPage::of(const QImage& image)
 {
     TesseractPage page;
-    const int unit = unitOf(image);
     page.dpi = std::clamp(qRound(image.dotsPerMeterX() * metresPerInch), 70, 2400);
     // Tesseract's own grey conversion and thresholding read the colours best. It ignores
     // alpha, so transparent parts are shown on white, as a viewer would.
@@ -33,27 +26,16 @@ TesseractPage TesseractPage::of(const QImage& image, bool atPointScale)
     } else {
         page.pixels = image.convertToFormat(QImage::Format_RGBA8888);
     }
-    if (atPointScale && unit > 1) {
-        page.pixels = page.pixels.scaled(image.width() / unit, image.height() / unit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        page.scale = double(image.width()) / page.pixels.width();
-        page.dpi = std::max(70, page.dpi / unit);
-    }
     return page;
 }
 
 void TesseractPage::setOn(tesseract::TessBaseAPI& engine) const
 {
-    setOn(engine, pixels.rect());
-}
-
-void TesseractPage::setOn(tesseract::TessBaseAPI& engine, const QRect& rect) const
-{
-    const uchar* corner = pixels.constBits() + qsizetype(rect.y()) * pixels.bytesPerLine() + rect.x() * 4;
-    engine.SetImage(corner, rect.width(), rect.height(), 4, int(pixels.bytesPerLine()));
+    engine.SetImage(pixels.constBits(), pixels.width(), pixels.height(), 4, int(pixels.bytesPerLine()));
     engine.SetSourceResolution(dpi);
 }
 
-QList<RecognizedLine> recognizedLines(tesseract::TessBaseAPI& engine, double scale, QPoint origin)
+QList<RecognizedLine> recognizedLines(tesseract::TessBaseAPI& engine)
 {
     QList<RecognizedLine> lines;
     const std::unique_ptr<tesseract::ResultIterator> it(engine.GetIterator());
@@ -71,7 +53,7 @@ QList<RecognizedLine> recognizedLines(tesseract::TessBaseAPI& engine, double sca
             if (!utf8 || !it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom))
                 continue;
             const QString symbol = QString::fromUtf8(utf8.get());
-            const QRectF box((origin.x() + left) * scale, (origin.y() + top) * scale, (right - left) * scale, (bottom - top) * scale);
+            const QRectF box(left, top, right - left, bottom - top);
             line.glyphs << RecognizedGlyph{line.text.size(), symbol.size(), box};
             line.text += symbol;
         } while (!it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_SYMBOL) && it->Next(tesseract::RIL_SYMBOL));
@@ -79,17 +61,4 @@ QList<RecognizedLine> recognizedLines(tesseract::TessBaseAPI& engine, double sca
             lines << line;
     } while (it->Next(tesseract::RIL_TEXTLINE));
     return lines;
-}
-
-QByteArrayList wordLanguages(tesseract::TessBaseAPI& engine)
-{
-    QByteArrayList languages;
-    const std::unique_ptr<tesseract::ResultIterator> it(engine.GetIterator());
-    if (!it)
-        return languages;
-    do {
-        if (const char* language = it->WordRecognitionLanguage())
-            languages << language;
-    } while (it->Next(tesseract::RIL_WORD));
-    return languages;
 }

@@ -1,6 +1,6 @@
 #include "settings/Settings.h"
 
-#include "share/TokenStore.h"
+#include "settings/TokenStore.h"
 
 #include <QSettings>
 #include <QStandardPaths>

@@ -1,5 +1,5 @@
 #include "annotate/Renderer.h"
-#include "annotate/SystemColors.h"
+#include "ui/SystemColors.h"
 
 #include <QColorSpace>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "editor/CanvasPicture.h"
 
 #include "annotate/Renderer.h"
-#include "annotate/SystemColors.h"
+#include "ui/SystemColors.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "editor/CanvasView.h"
 
-#include "annotate/SystemColors.h"
+#include "ui/SystemColors.h"
 #include "settings/Localization.h"
 #include "support/RunUntil.h"
 

@@ -74,90 +74,18 @@ TEST(TesseractDetect, ReadsTextOnATransparentBackground)
     expectEveryItemHidden(drawn, AutoRedact::detect(drawn.image));
 }
 
-struct ReadingCase {
-    const char* name;
-    int unit;
-    TesseractRecognizer::Options options;
-};
-
-class TesseractReading : public testing::TestWithParam<ReadingCase> {};
-
-// Every way of reading gives boxes in the pixels of the image it was given.
-TEST_P(TesseractReading, BoxesAreInTheImagesOwnPixels)
+// Boxes come back in the pixels of the image given, at 1x and 2x, and a language that is not
+// installed is left out rather than failing the whole reading.
+TEST(TesseractDetect, BoxesAreInTheImagesOwnPixels)
 {
-    const Drawn drawn = drawLines(sampleLines, GetParam().unit);
-    expectEveryItemHidden(drawn, AutoRedact::detect(drawn.image, TesseractRecognizer(GetParam().options)));
-}
-
-TesseractRecognizer::Options with(auto change)
-{
-    TesseractRecognizer::Options options;
-    change(options);
-    return options;
-}
-
-INSTANTIATE_TEST_SUITE_P(Ways, TesseractReading,
-    testing::Values(ReadingCase{"doubleResolution", 2, {}},
-        ReadingCase{"doubleResolutionReadAtPointScale", 2, with([](auto& o) { o.readAtPointScale = true; })},
-        ReadingCase{"blocksInParallel", 2, with([](auto& o) { o.workers = 2; })},
-        ReadingCase{"linesInParallel", 1, with([](auto& o) { o.workers = 2; o.split = TesseractRecognizer::Split::Lines; })},
-        ReadingCase{"linesInParallelDoubleResolution", 2, with([](auto& o) { o.workers = 2; o.split = TesseractRecognizer::Split::Lines; })},
-        ReadingCase{"maskedBlocksInParallel", 1, with([](auto& o) { o.workers = 2; o.split = TesseractRecognizer::Split::MaskedBlocks; })},
-        ReadingCase{"maskedBlocksInParallelDoubleResolution", 2, with([](auto& o) { o.workers = 2; o.split = TesseractRecognizer::Split::MaskedBlocks; })},
-        ReadingCase{"freshEngine", 1, with([](auto& o) { o.keepEngines = false; })},
-        ReadingCase{"withoutAMissingLanguage", 1, with([](auto& o) { o.languages = "ukr+nosuchlanguage+eng"; })}),
-    [](const testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
-
-// Two columns far apart are two blocks, one for each worker: each worker's page must lose the
-// other's block, or a line is read twice, and keep its own, or a line is lost.
-TEST(TesseractDetect, MaskedBlocksReadEachColumnOnce)
-{
-    const Drawn left = drawLines(sampleLines, 1);
-    const Drawn right = drawLines({"Рахунок 123-456-7890", "Залишок: 48 903,17 грн", "Support: help@tavelin.example"}, 1);
-    constexpr int gap = 200;
-    QImage page(left.image.width() + gap + right.image.width(), left.image.height(), QImage::Format_ARGB32_Premultiplied);
-    page.setDotsPerMeterX(left.image.dotsPerMeterX());
-    page.setDotsPerMeterY(left.image.dotsPerMeterY());
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    painter.drawImage(0, 0, left.image);
-    painter.drawImage(left.image.width() + gap, 0, right.image);
-    painter.end();
-
-    TesseractRecognizer::Options options;
-    options.workers = 2;
-    options.split = TesseractRecognizer::Split::MaskedBlocks;
-    const QList<RecognizedLine> lines = TesseractRecognizer(options).recognize(page);
-    for (const QString& word : {"kovalenko@example.com", "123-456-7890", "help@tavelin.example", "Огляд"}) {
-        const auto count = std::count_if(lines.begin(), lines.end(), [&](const RecognizedLine& line) { return line.text.contains(word); });
-        EXPECT_EQ(count, 1) << word.toStdString();
-    }
-    const QList<QRectF> found = AutoRedact::detect(page, TesseractRecognizer(options));
-    QList<QRectF> items = left.items;
-    for (const QRectF& item : right.items)
-        items << item.translated(left.image.width() + gap, 0);
-    for (const QRectF& item : items)
-        EXPECT_TRUE(hidden(item, found)) << "item at " << item.x() << ", " << item.y();
-}
-
-// Lines read alone from the cuts of a full reading, each begun in the language the line before
-// handed on, read what the full reading reads, line for line.
-TEST(TesseractDetect, LinesReadAloneReadAsTheWholePage)
-{
-    const QStringList mixed = sampleLines + QStringList{"Invoice 2024-0318 total 480,00 EUR", "Рахунок № 2601234567890 сплачено",
-        "Support ticket from help@tavelin.example", "Переказ 3 200 грн на картку"};
-    for (const int unit : {1, 2}) {
-        const QImage page = drawLines(mixed, unit).image;
-        TesseractRecognizer::Options lines;
-        lines.workers = 2;
-        lines.split = TesseractRecognizer::Split::Lines;
-        const auto texts = [&](const TesseractRecognizer::Options& options) {
-            std::vector<std::string> read;
-            for (const RecognizedLine& line : TesseractRecognizer(options).recognize(page))
-                read.push_back(line.text.toStdString());
-            return read;
-        };
-        EXPECT_EQ(texts(lines), texts({})) << "at unit " << unit;
+    struct Case {
+        int unit;
+        QByteArray languages;
+    };
+    for (const Case& c : {Case{2, "ukr+rus+eng"}, Case{1, "ukr+nosuchlanguage+eng"}}) {
+        SCOPED_TRACE(c.languages.toStdString() + " at unit " + std::to_string(c.unit));
+        const Drawn drawn = drawLines(sampleLines, c.unit);
+        expectEveryItemHidden(drawn, AutoRedact::detect(drawn.image, TesseractRecognizer(c.languages)));
     }
 }
 
@@ -175,9 +103,7 @@ TEST(TesseractDetect, ImagesWithoutTextOrWithoutPixelsGiveNothing)
 
 TEST(TesseractDetect, NoInstalledLanguageGivesNothing)
 {
-    TesseractRecognizer::Options missing;
-    missing.languages = "nosuchlanguage";
-    EXPECT_TRUE(AutoRedact::detect(drawLines(sampleLines, 1).image, TesseractRecognizer(missing)).isEmpty());
+    EXPECT_TRUE(AutoRedact::detect(drawLines(sampleLines, 1).image, TesseractRecognizer("nosuchlanguage")).isEmpty());
 }
 
 TEST(TesseractDetect, GivesTheSameResultWhenRunOnSeveralThreadsAtOnce)

@@ -1,6 +1,6 @@
 #include "support/TestHome.h"
 #include "settings/Settings.h"
-#include "share/TokenStore.h"
+#include "settings/TokenStore.h"
 
 #include <QDir>
 #include <QSettings>

@@ -1,11 +1,10 @@
 #include "TestDisplay.h"
 
 #include "app/AppDelegate.h"
-#include "app/HotKeyFailures.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
-#include "settings/SettingsWindow.h"
-#include "settings/ShortcutRecorder.h"
+#include "settingswindow/SettingsWindow.h"
+#include "settingswindow/ShortcutRecorder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -134,7 +133,6 @@ TEST_F(AppDelegateTest, SharedIsTheLaunchedDelegateWhileItLives)
     EXPECT_EQ(AppDelegate::shared(), delegate.get());
     delegate.reset();
     EXPECT_EQ(AppDelegate::shared(), nullptr);
-    EXPECT_TRUE(currentHotKeyFailures().isEmpty());
 }
 
 TEST_F(AppDelegateTest, EditMenuSendsItsCommandsToTheFocusedField)
@@ -175,7 +173,6 @@ TEST_F(AppDelegateTest, TakenShortcutIsAFailureRightAfterItIsStored)
     const Shortcut taken{23, HotKeyModifier::command | HotKeyModifier::option}; // ⌥⌘5
     Settings::setAreaShortcut(taken);
     EXPECT_EQ(delegate->hotKeyFailures(), QList<Shortcut>{taken});
-    EXPECT_EQ(currentHotKeyFailures(), QList<Shortcut>{taken});
     EXPECT_FALSE(isFree(xKeyOne, xControlShift)); // the full-screen key still works
     EXPECT_TRUE(isFree(xKeyTwo, xControlShift));  // the old area key was let go
 }

@@ -2,8 +2,8 @@
 #include "ToolRequest.h"
 #include "X11Backend.h"
 #include "X11Desktop.h"
-#include "capture/PrivateFile.h"
-#include "capture/PngWriter.h"
+#include "io/PrivateFile.h"
+#include "io/PngWriter.h"
 
 #include <QGuiApplication>
 

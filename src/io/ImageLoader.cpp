@@ -1,0 +1,85 @@
+#include "io/ImageLoader.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QtEndian>
+#include <cmath>
+
+namespace ImageLoader {
+namespace {
+
+// An 8K capture at 16 bits per channel decodes to 265 MB, over Qt's default limit of 128 MB.
+constexpr int allocationLimitMegabytes = 1024;
+// Far beyond any screen; a header claiming more is refused before anything is allocated.
+constexpr qint64 maxPixels = qint64(1) << 28;
+
+constexpr double metresPerInch = 0.0254;
+
+// The horizontal resolution of a PNG's pHYs chunk in dots per inch; none when the chunk is
+// missing, gives only an aspect ratio, or the file is no PNG.
+std::optional<double> pngHorizontalDpi(QFile& file)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (!file.seek(0) || file.read(8) != signature)
+        return std::nullopt;
+    for (;;) {
+        const QByteArray header = file.read(8);
+        if (header.size() < 8)
+            return std::nullopt;
+        const quint32 length = qFromBigEndian<quint32>(header.constData());
+        const QByteArray type = header.mid(4, 4);
+        if (type == "IDAT" || type == "IEND") // pHYs must come before the image data
+            return std::nullopt;
+        if (type == "pHYs") {
+            const QByteArray data = file.read(9);
+            if (length != 9 || data.size() < 9 || data[8] != 1) // 1: pixels per metre
+                return std::nullopt;
+            return qFromBigEndian<quint32>(data.constData()) * metresPerInch;
+        }
+        if (!file.seek(file.pos() + qint64(length) + 4)) // data and CRC
+            return std::nullopt;
+    }
+}
+
+// Other formats: what Qt's reader found, unless it is only the default every image starts with.
+std::optional<double> reportedHorizontalDpi(const QImage& image)
+{
+    static const int defaultDotsPerMeter = QImage(1, 1, QImage::Format_ARGB32).dotsPerMeterX();
+    if (image.dotsPerMeterX() == defaultDotsPerMeter)
+        return std::nullopt;
+    return image.dotsPerMeterX() * metresPerInch;
+}
+
+double unitForResolution(std::optional<double> dpi)
+{
+    if (!dpi || !(*dpi > 72))
+        return 1;
+    return std::max(1.0, std::round(*dpi / 72));
+}
+
+}
+
+std::optional<LoadedImage> load(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return std::nullopt;
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(allocationLimitMegabytes);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > maxPixels)
+        return std::nullopt;
+    const bool isPng = reader.format() == "png";
+
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return std::nullopt;
+    const std::optional<double> dpi = isPng ? pngHorizontalDpi(file) : reportedHorizontalDpi(image);
+    return LoadedImage{image, unitForResolution(dpi)};
+}
+
+}

@@ -1,0 +1,263 @@
+#include "io/PngWriter.h"
+
+#include "io/PngFilters.h"
+
+#include <QColorSpace>
+#include <QSaveFile>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace PngWriter {
+
+namespace {
+
+// Level 2 of libdeflate, after per-row filtering, writes smaller files than zlib's default
+// level in a small fraction of its time (see bench/png_writer.cpp).
+constexpr int compressionLevel = 2;
+constexpr std::size_t maxIdatLength = std::size_t(1) << 20;
+// Smaller images are filtered in one piece: handing work to a thread costs more than it saves.
+constexpr std::size_t minimumBandBytes = std::size_t(4) << 20;
+constexpr uchar colourTypeRgb = 2;
+constexpr uchar colourTypeRgba = 6;
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+// Kept per thread between calls: the first touch of tens of megabytes of fresh memory costs
+// more than compressing them.
+struct Workspace {
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor{libdeflate_alloc_compressor(compressionLevel)};
+    std::vector<uchar> filtered;
+    std::vector<uchar> compressed;
+};
+
+Workspace& workspace()
+{
+    thread_local Workspace instance;
+    return instance;
+}
+
+// The image as 32-bit pixels: RGB32 when it has no alpha channel, else ARGB32 or ARGB32
+// premultiplied.
+QImage thirtyTwoBitPixels(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    if (image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied)
+        return image;
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+bool isOpaque(const QImage& pixels)
+{
+    if (!pixels.hasAlphaChannel())
+        return true;
+    const int width = pixels.width();
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        QRgb all = 0xffffffff;
+        for (int x = 0; x < width; ++x)
+            all &= row[x];
+        if (qAlpha(all) != 0xff)
+            return false;
+    }
+    return true;
+}
+
+void unpackRow(const QImage& image, int y, bool opaque, uchar* out)
+{
+    const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    const int width = image.width();
+    if (opaque) {
+        for (int x = 0; x < width; ++x, out += 3) {
+            out[0] = uchar(qRed(pixels[x]));
+            out[1] = uchar(qGreen(pixels[x]));
+            out[2] = uchar(qBlue(pixels[x]));
+        }
+    } else {
+        for (int x = 0; x < width; ++x, out += 4) {
+            out[0] = uchar(qRed(pixels[x]));
+            out[1] = uchar(qGreen(pixels[x]));
+            out[2] = uchar(qBlue(pixels[x]));
+            out[3] = uchar(qAlpha(pixels[x]));
+        }
+    }
+}
+
+// Filters rows [top, bottom) of the image into `out`, which holds every filtered row, each led
+// by its filter type byte.
+void filterBand(const QImage& image, bool opaque, int top, int bottom, uchar* out)
+{
+    const int bytesPerPixel = opaque ? 3 : 4;
+    const std::size_t rowLength = std::size_t(image.width()) * bytesPerPixel;
+    // Two raw rows, each preceded by one pixel of zeros standing for what lies left of the image.
+    const std::size_t stride = rowLength + bytesPerPixel;
+    std::vector<uchar> rows(2 * stride, 0);
+    uchar* above = rows.data() + bytesPerPixel;
+    uchar* current = above + stride;
+    if (top > 0)
+        unpackRow(image, top - 1, opaque, above);
+    for (int y = top; y < bottom; ++y) {
+        unpackRow(image, y, opaque, current);
+        PngFilters::filterRow(current, above, rowLength, bytesPerPixel, out + std::size_t(y) * (rowLength + 1));
+        std::swap(above, current);
+    }
+}
+
+// The filtered scan lines. Bands of a large image are filtered on idle threads of the global
+// pool, never waiting for a busy one: a band that finds no free thread runs here.
+const std::vector<uchar>& filteredRows(const QImage& image, bool opaque, Workspace& space)
+{
+    const std::size_t rowLength = std::size_t(image.width()) * (opaque ? 3 : 4);
+    space.filtered.resize((rowLength + 1) * std::size_t(image.height()));
+    uchar* out = space.filtered.data();
+    const int height = image.height();
+    const int bands = std::clamp(int(rowLength * std::size_t(height) / minimumBandBytes), 1, std::max(1, QThread::idealThreadCount()));
+    QSemaphore finished;
+    for (int band = 1; band < bands; ++band) {
+        const int top = height * band / bands;
+        const int bottom = height * (band + 1) / bands;
+        const auto task = [&image, opaque, top, bottom, out, &finished] {
+            filterBand(image, opaque, top, bottom, out);
+            finished.release();
+        };
+        if (!QThreadPool::globalInstance()->tryStart(task))
+            task();
+    }
+    filterBand(image, opaque, 0, height / bands, out);
+    finished.acquire(bands - 1);
+    return space.filtered;
+}
+
+// A zlib stream of `data`; empty when compression fails.
+QByteArrayView compressed(QByteArrayView data, Workspace& space)
+{
+    if (!space.compressor)
+        return {};
+    space.compressed.resize(libdeflate_zlib_compress_bound(space.compressor.get(), std::size_t(data.size())));
+    const std::size_t length = libdeflate_zlib_compress(space.compressor.get(), data.data(), std::size_t(data.size()),
+                                                        space.compressed.data(), space.compressed.size());
+    return QByteArrayView(space.compressed.data(), qsizetype(length));
+}
+
+void appendBigEndian(QByteArray& out, std::uint32_t value)
+{
+    const std::array<char, 4> bytes{char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    out.append(bytes.data(), 4);
+}
+
+void appendChunk(QByteArray& png, const char (&type)[5], QByteArrayView data)
+{
+    appendBigEndian(png, std::uint32_t(data.size()));
+    const qsizetype typeAt = png.size();
+    png.append(type, 4);
+    png.append(data);
+    appendBigEndian(png, libdeflate_crc32(0, png.constData() + typeAt, std::size_t(png.size() - typeAt)));
+}
+
+QByteArray headerData(const QImage& image, bool opaque)
+{
+    QByteArray header;
+    appendBigEndian(header, std::uint32_t(image.width()));
+    appendBigEndian(header, std::uint32_t(image.height()));
+    // Bit depth 8, the colour type, deflate compression, adaptive filtering, no interlace.
+    const std::array<char, 5> layout{8, char(opaque ? colourTypeRgb : colourTypeRgba), 0, 0, 0};
+    header.append(layout.data(), qsizetype(layout.size()));
+    return header;
+}
+
+QByteArray physicalSizeData(const QImage& image)
+{
+    QByteArray size;
+    appendBigEndian(size, std::uint32_t(image.dotsPerMeterX()));
+    appendBigEndian(size, std::uint32_t(image.dotsPerMeterY()));
+    size.append(char(1)); // the unit is the metre
+    return size;
+}
+
+// An sRGB chunk for sRGB (and for pixels without a colour space: screens are sRGB unless they
+// say otherwise); the ICC profile for any other space. Should no profile be at hand, the
+// pixels are still worth more than their label.
+void appendColourSpace(QByteArray& png, const QColorSpace& space, Workspace& work)
+{
+    if (!space.isValid() || space == QColorSpace(QColorSpace::SRgb)) {
+        appendChunk(png, "sRGB", QByteArrayView("\0", 1)); // perceptual rendering intent
+        return;
+    }
+    const QByteArray profile = space.iccProfile();
+    const QByteArrayView packed = compressed(profile, work);
+    if (profile.isEmpty() || packed.isEmpty())
+        return;
+    // The profile's name, its terminator and the deflate method.
+    QByteArray data("ICC profile\0\0", 13);
+    data.append(packed);
+    appendChunk(png, "iCCP", data);
+}
+
+}
+
+QByteArray encode(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    QImage pixels = thirtyTwoBitPixels(image);
+    const bool opaque = isOpaque(pixels);
+    // Opaque premultiplied pixels are already straight.
+    if (!opaque && pixels.format() == QImage::Format_ARGB32_Premultiplied)
+        pixels = pixels.convertToFormat(QImage::Format_ARGB32);
+    if (pixels.isNull())
+        return {};
+    Workspace& space = workspace();
+
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(png, "IHDR", headerData(pixels, opaque));
+    appendColourSpace(png, image.colorSpace(), space);
+    if (pixels.dotsPerMeterX() > 0 && pixels.dotsPerMeterY() > 0)
+        appendChunk(png, "pHYs", physicalSizeData(pixels));
+
+    QByteArrayView stream;
+    try {
+        const std::vector<uchar>& rows = filteredRows(pixels, opaque, space);
+        stream = compressed(QByteArrayView(rows.data(), qsizetype(rows.size())), space);
+    } catch (const std::bad_alloc&) {
+        return {}; // an image too large for the memory left
+    }
+    if (stream.isEmpty())
+        return {};
+    png.reserve(png.size() + stream.size() + 12 * (stream.size() / qsizetype(maxIdatLength) + 2));
+    for (qsizetype at = 0; at < stream.size(); at += qsizetype(maxIdatLength))
+        appendChunk(png, "IDAT", stream.sliced(at, std::min(stream.size() - at, qsizetype(maxIdatLength))));
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+std::optional<QString> write(const QImage& image, const QString& path)
+{
+    return writeEncoded(encode(image), path);
+}
+
+std::optional<QString> writeEncoded(const QByteArray& png, const QString& path)
+{
+    if (png.isEmpty())
+        return QStringLiteral("The image cannot be encoded as PNG");
+    // The data goes to a temporary file beside the target, renamed over it only when complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    file.write(png);
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+}

@@ -1,0 +1,351 @@
+#include "settingswindow/SettingsWindow.h"
+
+#include "ui/SystemColors.h"
+#include "io/PngWriter.h"
+#include "settings/Localization.h"
+#include "settings/Settings.h"
+#include "settingswindow/ShortcutRecorder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QSize initialSize{520, 300};
+constexpr int gridSpacing = 12;
+constexpr int stackSpacing = 16;
+constexpr int folderRowSpacing = 8;
+constexpr int contentInset = 20;
+constexpr int hintWidth = 300;
+constexpr int fieldWidth = 300;
+constexpr int warningWidth = 440;
+constexpr int folderLabelWidth = 220;
+// The small system size stands to the regular one as 11 to 13.
+constexpr qreal smallFontRatio = 11.0 / 13.0;
+const QString serverPlaceholder = QStringLiteral("https://links.example.com:8443");
+
+// A wrapping label's own size guess ignores the width it is allowed; it gets its text's width,
+// wrapped at `maxWidth`, and the height of the lines that makes.
+void fitWrappingLabel(QLabel* label, int maxWidth)
+{
+    const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+    label->setFixedWidth(std::min(maxWidth, textWidth + 1));
+    label->setFixedHeight(label->heightForWidth(label->width()));
+}
+
+QLabel* hintLabel(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * smallFontRatio);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
+    label->setPalette(palette);
+    fitWrappingLabel(label, hintWidth);
+    return label;
+}
+
+QString abbreviatedPath(const QString& path)
+{
+    const QString home = QDir::homePath();
+    if (path == home)
+        return QStringLiteral("~");
+    if (path.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
+
+QLabel* folderLabel(const QString& path)
+{
+    auto* label = new QLabel;
+    const QString shown = QDir::toNativeSeparators(abbreviatedPath(path));
+    label->setText(label->fontMetrics().elidedText(shown, Qt::ElideMiddle, folderLabelWidth));
+    label->setMaximumWidth(folderLabelWidth);
+    label->setToolTip(shown);
+    return label;
+}
+
+// The folder itself when it exists, else its closest existing ancestor: a dialog asked to start
+// in a missing folder starts wherever the process happens to run.
+QString nearestExistingFolder(QString path)
+{
+    while (!QFileInfo(path).isDir() && !QDir(path).isRoot() && !path.isEmpty())
+        path = QFileInfo(path).path();
+    return path;
+}
+
+QLineEdit* textField(const QString& text)
+{
+    auto* field = new QLineEdit(text);
+    field->setFixedWidth(fieldWidth);
+    return field;
+}
+
+}
+
+SettingsWindowController& SettingsWindowController::shared()
+{
+    // Never destroyed: the window may be reopened until the process ends.
+    static auto* const instance = new SettingsWindowController;
+    return *instance;
+}
+
+SettingsWindowController::SettingsWindowController() : warning(new QLabel)
+{
+    warning->setObjectName(QStringLiteral("warning"));
+    warning->setWordWrap(true);
+    QPalette palette = warning->palette();
+    palette.setColor(QPalette::WindowText, SystemColors::red);
+    warning->setPalette(palette);
+    warning->hide();
+}
+
+void SettingsWindowController::setHotKeyFailures(std::function<QList<Shortcut>()> failures)
+{
+    hotKeyFailures = std::move(failures);
+}
+
+void SettingsWindowController::show()
+{
+    if (!settingsWindow)
+        createWindow();
+    rebuild();
+    const QRect screen = settingsWindow->screen()->availableGeometry();
+    settingsWindow->move(screen.center() - settingsWindow->rect().center());
+    settingsWindow->show();
+    settingsWindow->raise();
+    settingsWindow->activateWindow();
+}
+
+void SettingsWindowController::snapshots(const QString& dir)
+{
+    const Lang stored = Settings::language();
+    for (Lang lang : allLangs()) {
+        Settings::setLanguage(lang);
+        show();
+        const QImage image = settingsWindow->grab().toImage();
+        if (image.isNull())
+            continue;
+        PngWriter::write(image, dir + QStringLiteral("/settings-") + rawValue(lang) + QStringLiteral(".png"));
+    }
+    Settings::setLanguage(stored);
+    settingsWindow->close();
+}
+
+void SettingsWindowController::createWindow()
+{
+    settingsWindow = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                             | Qt::WindowCloseButtonHint);
+    settingsWindow->setObjectName(QStringLiteral("settingsWindow"));
+    settingsWindow->resize(initialSize);
+    settingsWindow->installEventFilter(this);
+}
+
+bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == settingsWindow && event->type() == QEvent::Close)
+        windowWillClose();
+    return QObject::eventFilter(watched, event);
+}
+
+void SettingsWindowController::rebuild()
+{
+    if (!settingsWindow)
+        return;
+    settingsWindow->setWindowTitle(L(S::settingsTitle));
+
+    auto* languagePopUp = new QComboBox;
+    languagePopUp->setObjectName(QStringLiteral("languagePopUp"));
+    for (Lang lang : allLangs())
+        languagePopUp->addItem(nativeName(lang));
+    languagePopUp->setCurrentIndex(std::max<qsizetype>(allLangs().indexOf(Settings::language()), 0));
+    connect(languagePopUp, &QComboBox::activated, this, &SettingsWindowController::languageChanged);
+
+    const QPointer<SettingsWindowController> self(this);
+    auto* areaRecorder = new ShortcutRecorder(Settings::areaShortcut());
+    areaRecorder->setObjectName(QStringLiteral("areaRecorder"));
+    areaRecorder->setOnChange([self](const Shortcut& shortcut) { return self && self->apply(shortcut, true); });
+    auto* fullRecorder = new ShortcutRecorder(Settings::fullShortcut());
+    fullRecorder->setObjectName(QStringLiteral("fullRecorder"));
+    fullRecorder->setOnChange([self](const Shortcut& shortcut) { return self && self->apply(shortcut, false); });
+
+    QLabel* folder = folderLabel(Settings::saveFolder().toLocalFile());
+    folder->setObjectName(QStringLiteral("folderLabel"));
+    auto* changeButton = new QPushButton(L(S::change));
+    changeButton->setObjectName(QStringLiteral("changeButton"));
+    connect(changeButton, &QPushButton::clicked, this, &SettingsWindowController::chooseFolder);
+    auto* folderRow = new QWidget;
+    auto* folderLayout = new QHBoxLayout(folderRow);
+    folderLayout->setContentsMargins(QMargins());
+    folderLayout->setSpacing(folderRowSpacing);
+    folderLayout->addWidget(folder);
+    folderLayout->addWidget(changeButton);
+
+    serverField = textField(Settings::shareServer());
+    serverField->setObjectName(QStringLiteral("serverField"));
+    serverField->setPlaceholderText(serverPlaceholder);
+    connect(serverField, &QLineEdit::editingFinished, this, &SettingsWindowController::saveShare);
+    tokenField = textField(Settings::shareToken());
+    tokenField->setObjectName(QStringLiteral("tokenField"));
+    tokenField->setEchoMode(QLineEdit::Password);
+    connect(tokenField, &QLineEdit::editingFinished, this, &SettingsWindowController::saveShare);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(gridSpacing);
+    grid->setVerticalSpacing(gridSpacing);
+    int row = 0;
+    const auto addRow = [&](const QString& title, QWidget* control) {
+        if (!title.isEmpty())
+            grid->addWidget(new QLabel(title), row, 0, Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(control, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        ++row;
+    };
+    addRow(L(S::language), languagePopUp);
+    addRow(L(S::areaShortcut), areaRecorder);
+    addRow(L(S::fullShortcut), fullRecorder);
+    addRow(QString(), hintLabel(L(S::shortcutHint)));
+    addRow(L(S::saveFolder), folderRow);
+    addRow(L(S::shareServer), serverField.data());
+    addRow(L(S::shareToken), tokenField.data());
+    addRow(QString(), hintLabel(L(S::shareHint)));
+
+    auto* resetButton = new QPushButton(L(S::resetDefaults));
+    resetButton->setObjectName(QStringLiteral("resetButton"));
+    connect(resetButton, &QPushButton::clicked, this, &SettingsWindowController::resetDefaults);
+
+    warning->clear();
+    warning->hide();
+
+    auto* newContent = new QWidget(settingsWindow);
+    newContent->setObjectName(QStringLiteral("content"));
+    auto* stack = new QVBoxLayout(newContent);
+    stack->setSpacing(stackSpacing);
+    stack->setContentsMargins(contentInset, contentInset, contentInset, contentInset);
+    stack->addLayout(grid);
+    stack->addWidget(warning, 0, Qt::AlignLeft);
+    stack->addWidget(resetButton, 0, Qt::AlignLeft);
+
+    // The old controls may be in the middle of delivering the click that asked for this
+    // rebuild, so they go once control is back in the event loop.
+    if (content) {
+        content->setParent(nullptr);
+        content->deleteLater();
+    }
+    content = newContent;
+    content->show();
+    fitWindowToContent();
+}
+
+void SettingsWindowController::fitWindowToContent()
+{
+    if (!settingsWindow || !content)
+        return;
+    QLayout* layout = content->layout();
+    layout->invalidate();
+    // Includes the height the wrapping labels need at the width they get.
+    const QSize size = layout->totalSizeHint();
+    content->setGeometry(QRect(QPoint(), size));
+    settingsWindow->setFixedSize(size);
+}
+
+bool SettingsWindowController::apply(const Shortcut& shortcut, bool forArea)
+{
+    const Shortcut other = forArea ? Settings::fullShortcut() : Settings::areaShortcut();
+    if (shortcut == other) {
+        showWarning(L(S::hotkeyDuplicate));
+        return false;
+    }
+    if (forArea)
+        Settings::setAreaShortcut(shortcut);
+    else
+        Settings::setFullShortcut(shortcut);
+    // Storing has re-registered the hot keys before returning, so the failures are current.
+    if (hotKeyFailures && hotKeyFailures().contains(shortcut)) {
+        showWarning(L(S::hotkeyTaken, shortcut.display()));
+        return true;
+    }
+    showWarning(QString());
+    return true;
+}
+
+void SettingsWindowController::showWarning(const QString& text)
+{
+    warning->setText(text);
+    if (!text.isEmpty())
+        fitWrappingLabel(warning, warningWidth);
+    warning->setHidden(text.isEmpty());
+    fitWindowToContent();
+}
+
+void SettingsWindowController::languageChanged(int index)
+{
+    const Lang lang = allLangs().value(std::max(index, 0));
+    if (lang == Settings::language())
+        return;
+    saveShare();
+    Settings::setLanguage(lang);
+    // Not inside the pop-up's own signal: the rebuild replaces the pop-up.
+    QMetaObject::invokeMethod(
+        qApp,
+        [self = QPointer<SettingsWindowController>(this)] {
+            if (self)
+                self->rebuild();
+        },
+        Qt::QueuedConnection);
+}
+
+void SettingsWindowController::chooseFolder()
+{
+    if (!settingsWindow)
+        return;
+    auto* dialog = new QFileDialog(settingsWindow, L(S::menuFolder),
+                                   nearestExistingFolder(Settings::saveFolder().toLocalFile()));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::accepted, this, [this, dialog] {
+        const QList<QUrl> chosen = dialog->selectedUrls();
+        if (chosen.isEmpty())
+            return;
+        saveShare();
+        Settings::setSaveFolder(chosen.first());
+        rebuild();
+    });
+    dialog->open();
+}
+
+void SettingsWindowController::resetDefaults()
+{
+    saveShare();
+    Settings::resetToDefaults();
+    rebuild();
+}
+
+void SettingsWindowController::saveShare()
+{
+    if (serverField && serverField->text() != Settings::shareServer())
+        Settings::setShareServer(serverField->text());
+    if (tokenField && tokenField->text() != Settings::shareToken())
+        Settings::setShareToken(tokenField->text());
+}
+
+void SettingsWindowController::windowWillClose()
+{
+    // Ends an edit in progress the way leaving the field would.
+    if (QWidget* focused = settingsWindow->focusWidget())
+        focused->clearFocus();
+    saveShare();
+}

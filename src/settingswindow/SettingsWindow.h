@@ -1,0 +1,62 @@
+#pragma once
+
+#include "settings/Shortcut.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+// The settings window: language, the two capture shortcuts, the screenshots folder, the link
+// server and its access key. Every change is stored at once; whatever alters what the window
+// shows (language, folder, reset) builds its whole content anew from the settings.
+class SettingsWindowController : public QObject {
+    Q_OBJECT
+public:
+    // Created on first use, after the application object; lives, with its window, for the rest
+    // of the process.
+    static SettingsWindowController& shared();
+
+    // Builds the content from the current settings, centres the window and brings it to the
+    // front.
+    void show();
+    // Writes settings-uk.png, settings-en.png and settings-ru.png of the window into `dir`,
+    // then restores the language and closes the window. Files that cannot be written are
+    // skipped.
+    void snapshots(const QString& dir);
+
+    // Where the window learns which shortcuts the desktop refused at their last registration;
+    // the running application hands it in. Without one, nothing counts as refused.
+    void setHotKeyFailures(std::function<QList<Shortcut>()> failures);
+
+    // The window once show() or snapshots() made it; closing only hides it.
+    QWidget* window() const { return settingsWindow; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    SettingsWindowController();
+
+    void createWindow();
+    void rebuild();
+    void fitWindowToContent();
+    bool apply(const Shortcut& shortcut, bool forArea);
+    void showWarning(const QString& text);
+    void languageChanged(int index);
+    void chooseFolder();
+    void resetDefaults();
+    void saveShare();
+    void windowWillClose();
+
+    QPointer<QWidget> settingsWindow;
+    QPointer<QWidget> content;
+    QPointer<QLabel> warning;
+    QPointer<QLineEdit> serverField;
+    QPointer<QLineEdit> tokenField;
+    std::function<QList<Shortcut>()> hotKeyFailures;
+};

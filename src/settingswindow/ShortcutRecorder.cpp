@@ -1,0 +1,128 @@
+#include "settingswindow/ShortcutRecorder.h"
+
+#include "settings/KeyCodes.h"
+#include "settings/KeyNames.h"
+#include "settings/Localization.h"
+#include "settings/Settings.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+constexpr int minimumButtonWidth = 200;
+
+// Pressing a modifier on its own is part of typing a combination, not a key to record.
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Mode_switch:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}
+
+ShortcutRecorder::ShortcutRecorder(const Shortcut& shortcut, QWidget* parent)
+    : QPushButton(parent), current(shortcut)
+{
+    setMinimumWidth(minimumButtonWidth);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QPushButton::clicked, this, &ShortcutRecorder::clicked);
+    updateTitle();
+}
+
+ShortcutRecorder::~ShortcutRecorder()
+{
+    // Whoever dropped its hot keys for the recording must get them back, even when the
+    // button goes away mid-recording (the settings window rebuilds its controls).
+    if (recording)
+        setRecording(false);
+}
+
+void ShortcutRecorder::setShortcut(const Shortcut& shortcut)
+{
+    current = shortcut;
+    updateTitle();
+}
+
+bool ShortcutRecorder::event(QEvent* event)
+{
+    if (recording) {
+        // Accepting the override keeps the application's shortcuts (menus, mnemonics) from
+        // taking the combination first.
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        // Handled here rather than in keyPressEvent, which never sees Tab: that moves focus.
+        if (event->type() == QEvent::KeyPress) {
+            handle(static_cast<const QKeyEvent&>(*event));
+            return true;
+        }
+    }
+    return QPushButton::event(event);
+}
+
+void ShortcutRecorder::focusOutEvent(QFocusEvent* event)
+{
+    if (recording)
+        setRecording(false);
+    QPushButton::focusOutEvent(event);
+}
+
+void ShortcutRecorder::clicked()
+{
+    setRecording(true);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void ShortcutRecorder::setRecording(bool value)
+{
+    recording = value;
+    updateTitle();
+    emit Settings::notifier().shortcutRecording(value);
+}
+
+void ShortcutRecorder::handle(const QKeyEvent& event)
+{
+    if (isModifierKey(event.key()))
+        return;
+    const std::optional<quint32> keyCode = KeyCodes::fromKeyEvent(event);
+    if (keyCode == KeyCode::escape) {
+        setRecording(false);
+        return;
+    }
+    const quint32 modifiers = KeyCodes::hotKeyModifiers(event.modifiers());
+    constexpr quint32 required = HotKeyModifier::command | HotKeyModifier::option | HotKeyModifier::control;
+    if (!(modifiers & required) || !keyCode || !KeyNames::name(*keyCode)) {
+        QApplication::beep();
+        return;
+    }
+
+    const Shortcut candidate{*keyCode, modifiers};
+    setRecording(false);
+    if (!onChange || onChange(candidate))
+        setShortcut(candidate);
+    else
+        QApplication::beep();
+}
+
+void ShortcutRecorder::updateTitle()
+{
+    setText(recording ? L(S::pressShortcut) : current.display());
+}

@@ -1,0 +1,192 @@
+#include "io/ImageLoader.h"
+#include "support/TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <libdeflate.h>
+
+namespace {
+
+const QString suite = QStringLiteral(TAVELIN_TESTDATA_DIR "/pngsuite/png");
+
+class ImageLoaderTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QUrl write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return QUrl::fromLocalFile(path(name));
+    }
+    QUrl save(const QString& name, QImage image, double dpi, const char* format) const
+    {
+        image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+        QImageWriter writer(path(name), format);
+        EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+        return QUrl::fromLocalFile(path(name));
+    }
+
+    QTemporaryDir dir{TestHome::root() + "/images-XXXXXX"};
+};
+
+QImage sample(int width = 40, int height = 30)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgba(x * 6, y * 8, 128, 255));
+    return image;
+}
+
+QByteArray chunk(const QByteArray& type, const QByteArray& data)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), out.data());
+    const QByteArray body = type + data;
+    out += body;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(libdeflate_crc32(0, body.constData(), size_t(body.size())), crc.data());
+    return out + crc;
+}
+
+// A well-formed PNG header claiming width × height, followed by a tiny image data chunk.
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<quint32>(width, ihdr.data());
+    qToBigEndian<quint32>(height, ihdr.data() + 4);
+    ihdr[8] = 8;  // bit depth
+    ihdr[9] = 2;  // RGB
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr)
+        + chunk("IDAT", QByteArray::fromHex("789c030000000001")) + chunk("IEND", {});
+}
+
+TEST_F(ImageLoaderTest, ConformanceSuiteLoadsValidFilesAndRefusesCorruptOnes)
+{
+    const QStringList files = QDir(suite).entryList({"*.png"}, QDir::Files);
+    ASSERT_GT(files.size(), 150);
+    for (const QString& name : files) {
+        const auto loaded = ImageLoader::load(QUrl::fromLocalFile(suite + "/" + name));
+        if (name.startsWith('x')) {
+            EXPECT_FALSE(loaded) << name.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(loaded) << name.toStdString();
+        EXPECT_FALSE(loaded->image.isNull()) << name.toStdString();
+        // The suite's only resolutions are aspect ratios and 25 dpi.
+        EXPECT_EQ(loaded->unit, 1.0) << name.toStdString();
+    }
+}
+
+TEST_F(ImageLoaderTest, UnitComesFromTheHorizontalResolution)
+{
+    const struct {
+        double dpi;
+        double unit;
+    } cases[] = {{72, 1}, {25, 1}, {100, 1}, {108, 2}, {144, 2}, {180, 3}, {216, 3}, {300, 4}, {576, 8}};
+    for (const auto& c : cases) {
+        const auto loaded = ImageLoader::load(save(QString("dpi-%1.png").arg(c.dpi), sample(), c.dpi, "png"));
+        ASSERT_TRUE(loaded) << c.dpi;
+        EXPECT_EQ(loaded->unit, c.unit) << c.dpi;
+        EXPECT_EQ(loaded->image.size(), QSize(40, 30));
+        EXPECT_EQ(loaded->image.pixel(39, 29), sample().pixel(39, 29));
+    }
+}
+
+TEST_F(ImageLoaderTest, OnlyTheHorizontalResolutionCounts)
+{
+    QImage image = sample();
+    image.setDotsPerMeterX(5669); // 144 dpi
+    image.setDotsPerMeterY(2835); // 72 dpi
+    ASSERT_TRUE(image.save(path("h144.png")));
+    EXPECT_EQ(ImageLoader::load(QUrl::fromLocalFile(path("h144.png")))->unit, 2.0);
+    image.setDotsPerMeterX(2835);
+    image.setDotsPerMeterY(5669);
+    ASSERT_TRUE(image.save(path("v144.png")));
+    EXPECT_EQ(ImageLoader::load(QUrl::fromLocalFile(path("v144.png")))->unit, 1.0);
+}
+
+TEST_F(ImageLoaderTest, OtherFormatsCarryTheirResolutionToo)
+{
+    const auto jpeg = ImageLoader::load(save("shot.jpg", sample(), 144, "jpeg"));
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->unit, 2.0);
+    const auto tiff = ImageLoader::load(save("shot.tif", sample(), 216, "tiff"));
+    ASSERT_TRUE(tiff);
+    EXPECT_EQ(tiff->unit, 3.0);
+    EXPECT_EQ(tiff->image.size(), QSize(40, 30));
+}
+
+TEST_F(ImageLoaderTest, FormatIsTakenFromTheContentNotTheName)
+{
+    const auto loaded = ImageLoader::load(save("really-a-png.jpg", sample(), 144, "png"));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->unit, 2.0);
+}
+
+TEST_F(ImageLoaderTest, WhatIsNoImageGivesNoValue)
+{
+    QFile good(suite + "/basn2c08.png");
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray png = good.readAll();
+
+    const QUrl cases[] = {
+        write("empty.png", {}),
+        write("text.png", "just some text, not an image\n"),
+        write("half.png", png.left(png.size() / 2)),
+        write("header-only.png", png.left(40)),
+        write("no-end.png", png.left(png.size() - 12)),
+        QUrl::fromLocalFile(path("missing.png")),
+        QUrl::fromLocalFile(dir.path()),
+        QUrl("https://example.com/image.png"),
+        QUrl(),
+    };
+    for (const QUrl& url : cases)
+        EXPECT_FALSE(ImageLoader::load(url)) << url.toString().toStdString();
+}
+
+TEST_F(ImageLoaderTest, AbsurdDimensionsAreRefusedBeforeDecoding)
+{
+    EXPECT_FALSE(ImageLoader::load(write("huge.png", pngClaiming(100000, 100000))));
+    EXPECT_FALSE(ImageLoader::load(write("wide.png", pngClaiming(0x7fffffff, 1))));
+    EXPECT_FALSE(ImageLoader::load(write("max.png", pngClaiming(65535, 65535))));
+
+    QByteArray bmp(54, '\0'); // BITMAPFILEHEADER + BITMAPINFOHEADER claiming 200000 × 200000
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    qToLittleEndian<quint32>(54, bmp.data() + 10);
+    qToLittleEndian<quint32>(40, bmp.data() + 14);
+    qToLittleEndian<qint32>(200000, bmp.data() + 18);
+    qToLittleEndian<qint32>(200000, bmp.data() + 22);
+    qToLittleEndian<quint16>(1, bmp.data() + 26);
+    qToLittleEndian<quint16>(24, bmp.data() + 28);
+    EXPECT_FALSE(ImageLoader::load(write("huge.bmp", bmp)));
+}
+
+TEST_F(ImageLoaderTest, EightKCaptureAtSixteenBitsPerChannelLoads)
+{
+    QImage image(7680, 4320, QImage::Format_RGBA64);
+    image.fill(QColor::fromRgba64(1000, 20000, 65535, 65535));
+    image.setPixelColor(7679, 4319, QColor::fromRgba64(65535, 0, 0, 65535));
+    QImageWriter writer(path("8k.png"), "png");
+    writer.setCompression(1);
+    image.setDotsPerMeterX(5669);
+    ASSERT_TRUE(writer.write(image));
+    image = QImage();
+
+    const auto loaded = ImageLoader::load(QUrl::fromLocalFile(path("8k.png")));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->image.size(), QSize(7680, 4320));
+    EXPECT_GE(loaded->image.depth(), 64);
+    EXPECT_EQ(loaded->image.pixelColor(7679, 4319).rgba64(), QColor::fromRgba64(65535, 0, 0, 65535).rgba64());
+    EXPECT_EQ(loaded->unit, 2.0);
+}
+
+}

@@ -1,0 +1,152 @@
+#include "settings/TokenStore.h"
+#include "support/TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+// Each case starts like a new process with no key folder (and no keyring: no session bus).
+class TokenStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(folder()).removeRecursively();
+        TokenStore::forgetCached();
+    }
+
+    static QString folder() { return TestHome::root() + "/.local/share/Tavelin"; }
+    static QString keyFile() { return folder() + "/share-token"; }
+
+    static void plant(const QByteArray& contents, mode_t mode = 0600)
+    {
+        QDir().mkpath(folder());
+        QFile file(keyFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        ::chmod(QFile::encodeName(keyFile()).constData(), mode);
+    }
+    static QByteArray contents()
+    {
+        QFile file(keyFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static mode_t mode(const QString& path)
+    {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode : 0;
+    }
+};
+
+TEST_F(TokenStoreTest, NothingStoredGivesEmptyAndLaterFileIsNotSeen)
+{
+    EXPECT_EQ(TokenStore::read(), QString());
+    EXPECT_FALSE(QFile::exists(keyFile()));
+    EXPECT_EQ(mode(folder()) & 07777, 0700u);
+
+    plant("appeared-later");
+    EXPECT_EQ(TokenStore::read(), QString());
+}
+
+TEST_F(TokenStoreTest, ReadTrimsTheFileOnce)
+{
+    const struct {
+        QByteArray file;
+        QString key;
+    } cases[] = {
+        {"abc123\n", "abc123"},
+        {" \t abc 123 \r\n", "abc 123"},
+        {"", ""},
+        {"\n\n", ""},
+        {"ключ", "ключ"},
+        {"bad\xff\xfeutf8", ""}, // unreadable: the keyring (absent here) is asked instead
+    };
+    for (const auto& c : cases) {
+        TokenStore::forgetCached();
+        plant(c.file);
+        EXPECT_EQ(TokenStore::read(), c.key) << c.file.toStdString();
+        EXPECT_EQ(contents(), c.file); // reading never rewrites the file
+    }
+}
+
+TEST_F(TokenStoreTest, WriteReplacesAnyOldFileWithAnOwnerOnlyOne)
+{
+    plant("old-key-that-is-longer", 0644);
+    const mode_t oldUmask = ::umask(0);
+    TokenStore::write("new-key");
+    ::umask(oldUmask);
+
+    EXPECT_EQ(contents(), "new-key");
+    EXPECT_EQ(mode(keyFile()) & 07777, 0600u);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"share-token"});
+    EXPECT_EQ(TokenStore::read(), "new-key");
+    TokenStore::forgetCached();
+    EXPECT_EQ(TokenStore::read(), "new-key");
+}
+
+TEST_F(TokenStoreTest, WriteNeverFollowsALinkPlantedAtTheKeyFile)
+{
+    QDir().mkpath(folder());
+    const QString elsewhere = TestHome::root() + "/public-file";
+    QFile::remove(elsewhere);
+    {
+        QFile file(elsewhere);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("public");
+    }
+    ASSERT_TRUE(QFile::link(elsewhere, keyFile()));
+
+    TokenStore::write("secret");
+
+    EXPECT_TRUE(S_ISREG(mode(keyFile())));
+    EXPECT_EQ(contents(), "secret");
+    QFile file(elsewhere);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "public");
+}
+
+TEST_F(TokenStoreTest, EmptyWriteDeletesTheFile)
+{
+    TokenStore::write("key");
+    ASSERT_TRUE(QFile::exists(keyFile()));
+    TokenStore::write(QString());
+    EXPECT_FALSE(QFile::exists(keyFile()));
+    EXPECT_EQ(TokenStore::read(), QString());
+    TokenStore::forgetCached();
+    EXPECT_EQ(TokenStore::read(), QString());
+}
+
+TEST_F(TokenStoreTest, WriteCreatesMissingFoldersOwnerOnly)
+{
+    ASSERT_FALSE(QFileInfo::exists(folder()));
+    TokenStore::write("key");
+    EXPECT_EQ(mode(folder()) & 07777, 0700u);
+    EXPECT_EQ(contents(), "key");
+}
+
+TEST_F(TokenStoreTest, ExistingFolderKeepsItsMode)
+{
+    QDir().mkpath(folder());
+    ::chmod(QFile::encodeName(folder()).constData(), 0750);
+    TokenStore::write("key");
+    EXPECT_EQ(mode(folder()) & 07777, 0750u);
+}
+
+TEST_F(TokenStoreTest, KeyStaysInMemoryWhenTheFolderCannotBeMade)
+{
+    QDir().mkpath(TestHome::root() + "/.local/share");
+    plant("x");
+    QDir(folder()).removeRecursively();
+    {
+        QFile blocker(folder()); // a file where the folder should be
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    TokenStore::write("in-memory");
+    EXPECT_EQ(TokenStore::read(), "in-memory");
+    QFile::remove(folder());
+}
+
+}
