@@ -194,7 +194,8 @@ void ScreenCanvas::record(const QString& text, const QList<QRectF>& logicalBoxes
         while (end < text.size() && !text[end].isSpace())
             ++end;
         const QString word = text.mid(start, end - start);
-        const bool hasDigit = std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
+        // An elided word is a cut piece of something else, neither item nor decoy.
+        const bool hasDigit = std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); }) && !word.contains(u'…');
         const bool inItem = std::any_of(ranges.begin(), ranges.end(),
             [&](const AutoRedact::TextRange& r) { return start < r.start + r.length && r.start < end; });
         if (hasDigit && !inItem)

@@ -270,6 +270,17 @@ int main(int argc, char** argv)
     }
     printHeader("", withCli);
     printRow(QString("TOTAL (%1 screens)").arg(screens.size()), total, withCli);
+    // The dense kinds hold most items; each kind counted alike shows the weak ones.
+    if (groups[0].size() > 1) {
+        double hidden = 0;
+        double falseBlur = 0;
+        for (const Score& s : groups[0]) {
+            hidden += s.items > 0 ? double(s.hidden) / s.items : 1;
+            falseBlur += s.blurred > 0 ? s.falseBlur / s.blurred : 0;
+        }
+        std::printf("mean over %lld kinds: %.1f %% hidden, %.1f %% false blur\n", groups[0].size(), 100 * hidden / groups[0].size(),
+            100 * falseBlur / groups[0].size());
+    }
     std::printf("\nmissed (%lld):\n", missed.size());
     for (const QString& line : missed)
         std::printf("  %s\n", qPrintable(line));

@@ -48,7 +48,7 @@ QList<QList<Span>> terminalBlock(Content& content, const TerminalColours& c, con
     case 2:
         lines << prompt("tail -n 5 /var/log/payments.log");
         for (int i = 0; i < 5; ++i)
-            lines << QList<Span>{{content.fill("Mar {short} {time} pay-01 payment[") + QString::number(content.between(1000, 9999)) + "]: ", c.dim},
+            lines << QList<Span>{{QString("Mar %1 %2 pay-01 payment[%3]: ").arg(content.between(1, 28), 2).arg(content.time()).arg(content.between(1000, 9999)), c.dim},
                 {content.fill(content.pick({"accepted {amount} from {email}", "refund {amount} ref {account}", "card {card} declined",
                      "payout {amount} to {long}", "SMS sent to {phone}"})),
                     c.text}};
