@@ -8,19 +8,13 @@ namespace MisreadCorrection {
 
 namespace {
 
-// A word of the line: a run of characters between blanks, also cut where the glyphs stand a
-// blank's width apart though the reader wrote none ("15 0002" for "15 000 ₴").
-struct Word {
-    qsizetype start = 0;
-    qsizetype length = 0;
-};
-
-// Two glyphs this far apart, in parts of the line's glyph height, have a blank between them.
+// Two glyphs this far apart, in parts of the digits' height, have a blank between them, written
+// or not ("99902" for "9 990 ₴").
 constexpr double blankGap = 0.45;
 
 // The digits' height where the line has digits: blanks are told apart inside amounts, and
 // small letters would set the bar too low.
-double medianGlyphHeight(const RecognizedLine& line)
+double referenceHeight(const RecognizedLine& line)
 {
     QList<double> heights, digitHeights;
     for (const RecognizedGlyph& glyph : line.glyphs) {
@@ -36,77 +30,125 @@ double medianGlyphHeight(const RecognizedLine& line)
     return heights[heights.size() / 2];
 }
 
-QList<Word> wordsOf(const RecognizedLine& line)
+// The glyphs in reading order that stand a blank's width apart and have no blank between them
+// in the text: the text offset of the second glyph of each pair.
+QList<qsizetype> unwrittenBlanks(const RecognizedLine& line)
 {
-    // The text offsets where a wide gap between two glyphs cuts a word.
-    QList<qsizetype> cuts;
-    const double gap = blankGap * medianGlyphHeight(line);
+    QList<qsizetype> offsets;
+    const double gap = blankGap * referenceHeight(line);
     for (qsizetype i = 1; i < line.glyphs.size(); ++i) {
         const RecognizedGlyph& before = line.glyphs[i - 1];
         const RecognizedGlyph& after = line.glyphs[i];
         if (after.start == before.start + before.length && after.box.left() - before.box.right() > gap)
-            cuts << after.start;
+            offsets << after.start;
     }
-    QList<Word> words;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= line.text.size(); ++i) {
-        const bool blank = i == line.text.size() || line.text[i].isSpace();
-        if (start >= 0 && (blank || cuts.contains(i))) {
-            words << Word{start, i - start};
-            start = -1;
-        }
-        if (!blank && start < 0)
-            start = i;
-    }
-    return words;
+    return offsets;
 }
 
-// Signs the models cannot write, by what they write in their place. Each was seen in place of
-// the sign next to an amount; none of them is taken for a sign anywhere else.
-struct SignMisread {
-    QRegularExpression read;
-    QString sign;
-    bool beforeNumber; // the sign may stand before the amount as well as after it
+// Blanks the reader wrote between glyphs that stand closer than a blank's width: their text
+// offsets.
+QList<qsizetype> narrowBlanks(const RecognizedLine& line)
+{
+    QList<qsizetype> offsets;
+    const double gap = blankGap * referenceHeight(line);
+    for (qsizetype i = 1; i < line.glyphs.size(); ++i) {
+        const RecognizedGlyph& before = line.glyphs[i - 1];
+        const RecognizedGlyph& after = line.glyphs[i];
+        const qsizetype between = before.start + before.length;
+        if (after.start == between + 1 && line.text[between] == QLatin1Char(' ') && after.box.left() - before.box.right() < gap)
+            offsets << between;
+    }
+    return offsets;
+}
+
+// The line's text with a blank wherever the glyphs show one, and for each character of it the
+// offset in the line's text it came from (-1 for a blank only the glyphs show).
+struct SpacedText {
+    QString text;
+    QList<qsizetype> origin;
+
+    static SpacedText of(const RecognizedLine& line)
+    {
+        const QList<qsizetype> blanks = unwrittenBlanks(line);
+        SpacedText spaced;
+        for (qsizetype i = 0; i < line.text.size(); ++i) {
+            if (blanks.contains(i)) {
+                spaced.text += QLatin1Char(' ');
+                spaced.origin << -1;
+            }
+            spaced.text += line.text[i];
+            spaced.origin << i;
+        }
+        return spaced;
+    }
 };
+
+// Signs the models cannot write, by what they write in their place next to an amount. Each rule
+// finds the misread characters as its group "sign"; the sign takes their place from the first on.
+struct SignMisread {
+    QRegularExpression pattern;
+    QString sign;
+};
+
+// An amount: digits, in groups of three after the first or not, with two decimals or none.
+#define AMOUNT u"\\d+(?:[ .,\u00a0\u202f]\\d{3})*(?:[.,]\\d\\d)?"
+// Blanks and marks that group an amount's digits.
+#define GROUP u"[ .,\u00a0\u202f]"
+#define CURRENCY_AFTER u"\\s?(?:грн|₴|\\$|€|£|USD|UAH|EUR|PLN|zł)"
+// Not inside a number, nor after a sign that already says the currency.
+#define STARTS_AMOUNT u"(?<![\\d.,])(?<![$€£₴] )(?<![$€£₴])"
 
 const QList<SignMisread>& signMisreads()
 {
+    const auto rule = [](const char16_t* pattern, const char16_t* sign) {
+        return SignMisread{QRegularExpression(QString::fromUtf16(pattern),
+                               QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption),
+            QString::fromUtf16(sign)};
+    };
     static const QList<SignMisread> table = {
-        // The hryvnia sign: a lone mark of about its shape; or a lone 2, but only after the
-        // amount, since before it a 2 is the amount's own first group ("2 150 грн").
-        {QRegularExpression(QStringLiteral(u"^[@&=еeєЄ]$")), QStringLiteral(u"₴"), true},
-        {QRegularExpression(QStringLiteral(u"^2$")), QStringLiteral(u"₴"), false},
-        // "грн" read letter by letter as the Latin letters of like shape.
-        {QRegularExpression(QStringLiteral(u"^[rг][pр][HhnNxuкkн]\\.?$")), QStringLiteral(u"грн"), false},
-        // "zł": the barred l as t, l, 1 or I; z as 2.
-        {QRegularExpression(QStringLiteral(u"^[z2][tl1I]$")), QStringLiteral(u"zł"), false},
-        // The euro sign as the Ukrainian Ye, the pound sign as E.
-        {QRegularExpression(QStringLiteral(u"^[ЄєЕ]$")), QStringLiteral(u"€"), true},
+        // "грн" read letter by letter as Latin letters of like shape, glued to the amount or not.
+        rule(u"(?<=\\d) ?(?<sign>[rгt\\[][pр][hнnxuк]{1,2})(?![\\p{L}])", u"грн"),
+        // "zł" with the barred l read as t, l, 1 or I.
+        rule(u"(?<=\\d) ?(?<sign>z[tl1i])(?![\\p{L}])", u"zł"),
+        // "PLN" with the l read as i.
+        rule(u"(?<=\\d) ?(?<sign>p[i1]n)(?![\\p{L}])", u"PLN"),
+        // The dollar sign with a stray S before it.
+        rule(u"(?<=\\d) ?(?<sign>S)\\$", u"$"),
+        // The hryvnia sign after an amount as a mark of about its shape.
+        rule(u"(?<![\\d.,])" AMOUNT " ?(?<sign>[@&=еeєЄ])(?![\\p{L}\\d])", u"₴"),
+        // ... or as a 2: set apart after groups of three, or right after the two decimals; never
+        // where it could be the amount's own last digit.
+        rule(STARTS_AMOUNT u"(?:\\d{1,3}(?:" GROUP "\\d{3})+ |\\d{1,3}(?:" GROUP "\\d{3})*[.,]\\d\\d ?)(?<sign>2)(?![\\p{L}\\d])(?![.,]\\d)", u"₴"),
+        // The hryvnia sign before an amount that has no sign after it: the mark; or a 2 glued to a
+        // first group that would then have four digits, or set apart before an amount with groups
+        // or decimals.
+        rule(STARTS_AMOUNT u"(?<![\\w])(?<sign>[@&=еeєЄ]) ?(?=" AMOUNT "(?!\\d)(?!" CURRENCY_AFTER "))", u"₴"),
+        rule(STARTS_AMOUNT u"(?<![\\w])(?<sign>2)(?=\\d{3}" GROUP "\\d{3}(?!\\d)(?:" GROUP "\\d{3})*(?:[.,]\\d\\d)?(?!\\d)(?!" CURRENCY_AFTER "))", u"₴"),
+        rule(STARTS_AMOUNT u"(?<![\\w])(?<sign>2) (?=\\d{1,3}(?:(?:" GROUP "\\d{3})+(?:[.,]\\d\\d)?|[.,]\\d\\d)(?![\\d.,])(?!" CURRENCY_AFTER "))", u"₴"),
+        // The euro sign as the Ukrainian Ye.
+        rule(u"(?<=\\d) ?(?<sign>[Єє])(?![\\p{L}])", u"€"),
+        rule(u"(?<![\\w.,])(?<sign>[Єє]) ?(?=\\d)", u"€"),
     };
     return table;
 }
 
-// An amount's digits: digits with the dots and commas that group and split them.
-bool isAmountPart(QStringView word)
-{
-    static const QRegularExpression amount(QStringLiteral(u"^\\d[\\d.,]*$"));
-    return amount.match(word.toString()).hasMatch();
-}
+#undef AMOUNT
+#undef GROUP
+#undef CURRENCY_AFTER
+#undef STARTS_AMOUNT
 
 void restoreSigns(const RecognizedLine& line, QString& text)
 {
-    const QList<Word> words = wordsOf(line);
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const Word& word = words[i];
-        const QStringView read = QStringView(line.text).mid(word.start, word.length);
-        const bool afterAmount = i > 0 && isAmountPart(QStringView(line.text).mid(words[i - 1].start, words[i - 1].length));
-        const bool beforeAmount = i + 1 < words.size() && isAmountPart(QStringView(line.text).mid(words[i + 1].start, words[i + 1].length));
-        for (const SignMisread& misread : signMisreads()) {
-            if ((afterAmount || (misread.beforeNumber && beforeAmount)) && misread.read.match(read.toString()).hasMatch()) {
-                // The sign takes the place of the misread characters from the first on; a
-                // shorter sign leaves the rest of them as they were read.
-                text.replace(word.start, std::min(word.length, misread.sign.size()), misread.sign.left(word.length));
-                break;
+    const SpacedText spaced = SpacedText::of(line);
+    for (const SignMisread& misread : signMisreads()) {
+        auto matches = misread.pattern.globalMatch(spaced.text);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            const qsizetype start = match.capturedStart(u"sign");
+            const qsizetype length = std::min(match.capturedLength(u"sign"), misread.sign.size());
+            for (qsizetype i = 0; i < length; ++i) {
+                if (const qsizetype at = spaced.origin[start + i]; at >= 0)
+                    text[at] = misread.sign[i];
             }
         }
     }
@@ -126,23 +168,21 @@ QChar latinLookAlike(QChar letter)
     return table.value(letter, letter);
 }
 
-// Text shaped like an e-mail address, blanks the reader put around "@" and "." included.
-const QRegularExpression& emailShape()
+// Inside every e-mail-shaped span: marks for dropping the blanks around "@" and "." and those
+// between glyphs that stand too close for a blank, and writes look-alike letters in Latin.
+void mendEmails(const RecognizedLine& line, QString& text, QList<bool>& dropped)
 {
-    static const QRegularExpression shape(QStringLiteral(u"[\\w.%+\\-]+ ?@ ?[\\w\\-]+(?: ?\\. ?[\\w\\-]+)+"),
+    // Blanks between close glyphs are taken out first so that the span's shape shows.
+    QString tight = text;
+    for (const qsizetype at : narrowBlanks(line))
+        tight[at] = QChar(0x2060); // a joiner the shape takes as part of a word
+    static const QRegularExpression shape(QStringLiteral(u"[\\w.%+\\-\u2060]+ ?@ ?[\\w\\-\u2060]+(?: ?\\. ?[\\w\\-\u2060]+)+"),
         QRegularExpression::UseUnicodePropertiesOption);
-    return shape;
-}
-
-// Marks the blanks around "@" and "." of every e-mail-shaped span for dropping and writes its
-// look-alike letters in Latin.
-void mendEmails(QString& text, QList<bool>& dropped)
-{
-    auto matches = emailShape().globalMatch(text);
+    auto matches = shape.globalMatch(tight);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
         for (qsizetype i = match.capturedStart(); i < match.capturedEnd(); ++i) {
-            if (text[i] == QLatin1Char(' '))
+            if (tight[i] == QLatin1Char(' ') || tight[i] == QChar(0x2060))
                 dropped[i] = true;
             else
                 text[i] = latinLookAlike(text[i]);
@@ -176,7 +216,7 @@ RecognizedLine corrected(const RecognizedLine& line)
     QString text = line.text;
     restoreSigns(line, text);
     QList<bool> dropped(text.size(), false);
-    mendEmails(text, dropped);
+    mendEmails(line, text, dropped);
     return withoutDropped(line, text, dropped);
 }
 
