@@ -84,7 +84,7 @@ void clearEdgeInk(QImage& line)
 
 }
 
-LineImage LineImage::of(const QImage& grey, const QRect& box)
+LineImage LineImage::of(const QImage& grey, const QRect& box, int enlarge)
 {
     LineImage line;
     const QImage crop = grey.copy(box);
@@ -103,7 +103,7 @@ LineImage LineImage::of(const QImage& grey, const QRect& box)
     }
     clearEdgeInk(stretched);
 
-    line.upscale = std::clamp(qRound(double(wantedBoxHeight) / box.height()), 1, maximumUpscale);
+    line.upscale = std::clamp(qRound(double(wantedBoxHeight) / box.height()), 1, maximumUpscale) * enlarge;
     const QImage enlarged = line.upscale == 1 ? stretched
         : stretched.scaled(stretched.size() * line.upscale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     line.pixels = QImage(enlarged.size() + QSize(2 * margin, 2 * margin), QImage::Format_Grayscale8);

@@ -14,5 +14,6 @@ struct LineImage {
     // p × upscale − origin.
     QPoint origin;
 
-    static LineImage of(const QImage& grey, const QRect& box);
+    // `enlarge` multiplies the enlargement the line's height calls for.
+    static LineImage of(const QImage& grey, const QRect& box, int enlarge = 1);
 };

@@ -14,8 +14,9 @@
 namespace {
 
 constexpr double metresPerInch = 0.0254;
-// Lines are found as well at 0.6 of the point scale as at full size, for a third of the work.
-constexpr double detectionScale = 0.6;
+// At 0.8 of the point scale the lines of 11-point text stay apart, for two thirds of the work
+// of full size.
+constexpr double detectionScale = 0.8;
 // The model's input sides are multiples of 32.
 constexpr int sideStep = 32;
 // A net is kept for each input size it has run at: one net run at several sizes gave empty

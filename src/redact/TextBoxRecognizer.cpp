@@ -10,6 +10,7 @@
 #include <tesseract/baseapi.h>
 
 #include <QPainter>
+#include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
 #include <optional>
@@ -31,9 +32,9 @@ QImage greyOf(const QImage& image)
     return opaque.convertToFormat(QImage::Format_Grayscale8);
 }
 
-std::optional<RecognizedLine> readBox(tesseract::TessBaseAPI& engine, const QImage& grey, const QRect& box)
+std::optional<RecognizedLine> readLine(tesseract::TessBaseAPI& engine, const QImage& grey, const QRect& box, int enlarge)
 {
-    const LineImage line = LineImage::of(grey, box);
+    const LineImage line = LineImage::of(grey, box, enlarge);
     engine.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
     // The line is already dark on light: reading it inverted as well would only cost time.
     engine.SetVariable("tessedit_do_invert", "0");
@@ -63,6 +64,31 @@ std::optional<RecognizedLine> readBox(tesseract::TessBaseAPI& engine, const QIma
     return read;
 }
 
+// An "@" promises an address: where the reading around it forms none, a dot or a letter was
+// lost, most often where glyphs of a tightly set font touch, and the line is read again twice
+// as large.
+bool brokenAddress(const QString& text)
+{
+    static const QRegularExpression address(QStringLiteral(u"[\\w.%+\\-]@[\\w.\\-]+\\.\\w{2,}"), QRegularExpression::UseUnicodePropertiesOption);
+    return text.contains(QLatin1Char('@')) && !address.match(text).hasMatch();
+}
+
+// The line in `box`, its known misreads corrected.
+std::optional<RecognizedLine> readBox(tesseract::TessBaseAPI& engine, const QImage& grey, const QRect& box)
+{
+    const auto read = [&](int enlarge) -> std::optional<RecognizedLine> {
+        if (const std::optional<RecognizedLine> line = readLine(engine, grey, box, enlarge))
+            return MisreadCorrection::corrected(*line);
+        return std::nullopt;
+    };
+    const std::optional<RecognizedLine> line = read(1);
+    if (line && brokenAddress(line->text)) {
+        if (std::optional<RecognizedLine> enlarged = read(2); enlarged && !brokenAddress(enlarged->text))
+            return enlarged;
+    }
+    return line;
+}
+
 }
 
 TextBoxRecognizer::TextBoxRecognizer(const TextBoxDetector& detector, QByteArray languages)
@@ -88,7 +114,7 @@ QList<RecognizedLine> TextBoxRecognizer::recognize(const QImage& image) const
     QList<RecognizedLine> lines;
     for (const std::optional<RecognizedLine>& line : read) {
         if (line)
-            lines << MisreadCorrection::corrected(*line);
+            lines << *line;
     }
     return lines;
 }
