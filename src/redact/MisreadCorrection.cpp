@@ -96,7 +96,7 @@ struct SignMisread {
 #define GROUP u"[ .,\u00a0\u202f]"
 #define CURRENCY_AFTER u"\\s?(?:грн|₴|\\$|€|£|USD|UAH|EUR|PLN|zł)"
 // Not inside a number, nor after a sign that already says the currency.
-#define STARTS_AMOUNT u"(?<![\\d.,])(?<![$€£₴] )(?<![$€£₴])"
+#define STARTS_AMOUNT u"(?<![\\d.,])(?<![$€£₴єЄ] )(?<![$€£₴єЄ])"
 
 const QList<SignMisread>& signMisreads()
 {

@@ -14,23 +14,26 @@
 namespace {
 
 constexpr double metresPerInch = 0.0254;
-// At 0.8 of the point scale the lines of 11-point text stay apart, for two thirds of the work
-// of full size.
-constexpr double detectionScale = 0.8;
+// Lines are found at 0.6 of the point scale for a third of the work of full size; where the
+// lines are small (boxes under 30 points high, text under some 18), close rows run together
+// there, and 0.8 keeps them apart. Large text is found worse at 0.8.
+constexpr double detectionScale = 0.6;
+constexpr double smallTextScale = 0.8;
+constexpr double smallBoxHeight = 30;
 // The model's input sides are multiples of 32.
 constexpr int sideStep = 32;
 // A net is kept for each input size it has run at: one net run at several sizes gave empty
 // maps. A few sizes cover the screens of one session.
-constexpr std::size_t keptSizes = 3;
+constexpr std::size_t keptSizes = 4;
 
 int unitOf(const QImage& image)
 {
     return std::max(1, qRound(image.dotsPerMeterX() * metresPerInch / 72.0));
 }
 
-int inputSide(int pixels, int unit)
+int inputSide(int pixels, int unit, double scale)
 {
-    return std::max(sideStep, qRound(pixels * detectionScale / unit / sideStep) * sideStep);
+    return std::max(sideStep, qRound(pixels * scale / unit / sideStep) * sideStep);
 }
 
 // The image on white (as a viewer shows transparency), at the model's size, as the normalised
@@ -121,7 +124,22 @@ QList<QRect> TextBoxDetector::detect(const QImage& image) const
     if (!nets || image.isNull())
         return {};
     const int unit = unitOf(image);
-    const QSize size(inputSide(image.width(), unit), inputSide(image.height(), unit));
+    const QList<QRect> boxes = detect(image, detectionScale);
+    QList<int> heights;
+    for (const QRect& box : boxes)
+        heights << box.height();
+    if (heights.isEmpty())
+        return boxes;
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    if (heights[heights.size() / 2] >= smallBoxHeight * unit)
+        return boxes;
+    return detect(image, smallTextScale);
+}
+
+QList<QRect> TextBoxDetector::detect(const QImage& image, double scale) const
+{
+    const int unit = unitOf(image);
+    const QSize size(inputSide(image.width(), unit, scale), inputSide(image.height(), unit, scale));
     cv::Mat map;
     try {
         const auto sized = nets->forSize(size);

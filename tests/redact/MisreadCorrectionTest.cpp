@@ -100,7 +100,7 @@ TEST(MisreadCorrection, EveryCharacterKeepsItsBox)
             EXPECT_EQ(corrected.text.mid(after.start, after.length), read.text.mid(before.start, before.length));
     }
     const qsizetype at = corrected.text.indexOf(QStringLiteral("olena"));
-    EXPECT_EQ(corrected.boundingBox(at, 13), read.boundingBox(read.text.indexOf(QStringLiteral("olena")), 19));
+    EXPECT_EQ(corrected.boundingBox(at, 13), read.boundingBox(read.text.indexOf(QStringLiteral("olena")), 17));
 }
 
 }

@@ -24,13 +24,13 @@ QString fontsWithDefaultSans(const QString& folder, const QString& family)
     return path;
 }
 
-struct Run {
+struct Outcome {
     int exitCode = -1;
     QStringList lines;
 };
 
 // Runs "--render-test" with `family` as the default sans font and `environment` added.
-Run renderTest(const QString& family, const QStringList& environment = {})
+Outcome renderTest(const QString& family, const QStringList& environment = {})
 {
     QTemporaryDir folder;
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
@@ -43,7 +43,7 @@ Run renderTest(const QString& family, const QStringList& environment = {})
     tavelin.setProcessEnvironment(variables);
     tavelin.setWorkingDirectory(folder.path());
     tavelin.start(QStringLiteral(TAVELIN_BINARY_DIR "/tavelin"), {QStringLiteral("--render-test"), QStringLiteral("sample.png")});
-    Run run;
+    Outcome run;
     if (!tavelin.waitForFinished(120000))
         return run;
     run.exitCode = tavelin.exitCode();
@@ -56,7 +56,7 @@ TEST(SelfTestFonts, FindsTheFourFragmentsInEachCommonDefaultSansFont)
 {
     for (const char* family : {"Noto Sans", "DejaVu Sans", "Liberation Sans"}) {
         SCOPED_TRACE(family);
-        const Run run = renderTest(QString::fromLatin1(family));
+        const Outcome run = renderTest(QString::fromLatin1(family));
         EXPECT_EQ(run.exitCode, 0);
         ASSERT_FALSE(run.lines.isEmpty());
         EXPECT_EQ(run.lines.first().toStdString(), (detectionPrefix + QStringLiteral("4")).toStdString());
@@ -66,7 +66,7 @@ TEST(SelfTestFonts, FindsTheFourFragmentsInEachCommonDefaultSansFont)
 // Without the detector's model the whole page is read at once, and the run still succeeds.
 TEST(SelfTestFonts, WithoutTheTextModelTheWholePageReadingBlursTheSample)
 {
-    const Run run = renderTest(QStringLiteral("DejaVu Sans"), {QStringLiteral("TAVELIN_TEXT_MODEL=/nonexistent/text-detector.onnx")});
+    const Outcome run = renderTest(QStringLiteral("DejaVu Sans"), {QStringLiteral("TAVELIN_TEXT_MODEL=/nonexistent/text-detector.onnx")});
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.lines.size(), 2) << run.lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(run.lines[0].toStdString(), (detectionPrefix + QStringLiteral("4")).toStdString());
