@@ -14,12 +14,12 @@
 namespace {
 
 constexpr double metresPerInch = 0.0254;
-// Lines are found at 0.6 of the point scale for a third of the work of full size; where the
-// lines are small (boxes under 30 points high, text under some 18), close rows run together
-// there, and 0.8 keeps them apart. Large text is found worse at 0.8.
-constexpr double detectionScale = 0.6;
-constexpr double smallTextScale = 0.8;
-constexpr double smallBoxHeight = 30;
+// At 0.8 of the point scale the close rows of small text stay apart, for two thirds of the work
+// of full size. Large text (boxes of 30 points and more, text over some 18) is found better at
+// 0.6, where small rows would run together.
+constexpr double detectionScale = 0.8;
+constexpr double largeTextScale = 0.6;
+constexpr double largeBoxHeight = 30;
 // The model's input sides are multiples of 32.
 constexpr int sideStep = 32;
 // A net is kept for each input size it has run at: one net run at several sizes gave empty
@@ -131,9 +131,9 @@ QList<QRect> TextBoxDetector::detect(const QImage& image) const
     if (heights.isEmpty())
         return boxes;
     std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
-    if (heights[heights.size() / 2] >= smallBoxHeight * unit)
+    if (heights[heights.size() / 2] < largeBoxHeight * unit)
         return boxes;
-    return detect(image, smallTextScale);
+    return detect(image, largeTextScale);
 }
 
 QList<QRect> TextBoxDetector::detect(const QImage& image, double scale) const
