@@ -11,7 +11,10 @@ class TextBoxDetector;
 // make. A line is one detected box; a character's box is clipped to its line's box.
 class TextBoxRecognizer final : public TextRecognizer {
 public:
-    // The languages in the order Tesseract tries them on each word.
+    // The languages in the order Tesseract tries them on each word. English alone: what the
+    // patterns look for is Latin letters, digits and signs, and the one Cyrillic word among
+    // them, "грн", comes back from the Latin letters it is read as; the Cyrillic model behind
+    // English took about a third more time on the dense screens of bench/data.
     static constexpr const char* defaultLanguages = "eng";
 
     // `detector` must outlive the recogniser.
