@@ -1,5 +1,6 @@
 #include "redact/TextBoxDetector.h"
 
+#include "io/Resolution.h"
 #include "redact/TextBoxesFromMap.h"
 
 #include <opencv2/dnn.hpp>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr double metresPerInch = 0.0254;
 // At 0.8 of the point scale the close rows of small text stay apart, for two thirds of the work
 // of full size. Large text (boxes of 30 points and more, text over some 18) is found better at
 // 0.6, where small rows would run together.
@@ -28,7 +28,7 @@ constexpr std::size_t keptSizes = 4;
 
 int unitOf(const QImage& image)
 {
-    return std::max(1, qRound(image.dotsPerMeterX() * metresPerInch / 72.0));
+    return std::max(1, qRound(Resolution::unitOf(Resolution::dotsPerInch(image.dotsPerMeterX()))));
 }
 
 int inputSide(int pixels, int unit, double scale)

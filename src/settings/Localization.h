@@ -25,10 +25,6 @@ enum class S {
     menuFolder,
     menuSettings,
     menuQuit,
-    permTitle,
-    permText,
-    permOpen,
-    permLater,
     openFailed,
     toolArrow,
     toolRect,
@@ -70,7 +66,7 @@ enum class S {
     uploadFailed,
     wrongKey,
 };
-inline constexpr int stringKeyCount = 51;
+inline constexpr int stringKeyCount = 47;
 static_assert(static_cast<int>(S::wrongKey) + 1 == stringKeyCount);
 
 // The text of `key` in `lang`.

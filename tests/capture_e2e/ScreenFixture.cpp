@@ -23,7 +23,7 @@ QImage ScreenFixture::knownPicture(const QSize& size)
     for (int y = 0; y < size.height(); ++y) {
         auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
         for (int x = 0; x < size.width(); ++x)
-            line[x] = 0xff000000u | ((quint32(x) * 73856093u) ^ (quint32(y) * 19349663u)) & 0xffffffu;
+            line[x] = 0xff000000u | (((quint32(x) * 73856093u) ^ (quint32(y) * 19349663u)) & 0xffffffu);
     }
     image.setPixel(marker, 0xffffffffu);
     return image;

@@ -81,12 +81,14 @@ TEST_F(PrivateFileTest, LeavesWhatIsThereAlone)
         EXPECT_TRUE(PrivateFile::createNew(at, "new").has_value());
 
         EXPECT_EQ(entries(place.path()), before);
-        if (QFileInfo(elsewhere).exists())
+        if (QFileInfo(elsewhere).exists()) {
             EXPECT_EQ(contents(elsewhere), "old");
-        else
+        } else {
             EXPECT_FALSE(QFileInfo::exists(elsewhere));
-        if (QFileInfo(at).isFile() && !QFileInfo(at).isSymLink())
+        }
+        if (QFileInfo(at).isFile() && !QFileInfo(at).isSymLink()) {
             EXPECT_EQ(contents(at), "old");
+        }
     }
 }
 

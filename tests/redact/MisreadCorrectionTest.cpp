@@ -96,8 +96,9 @@ TEST(MisreadCorrection, EveryCharacterKeepsItsBox)
         const RecognizedGlyph& before = read.glyphs[i];
         const RecognizedGlyph& after = corrected.glyphs[i];
         EXPECT_EQ(after.box, before.box);
-        if (read.text.mid(before.start, before.length) != QStringLiteral("2"))
+        if (read.text.mid(before.start, before.length) != QStringLiteral("2")) {
             EXPECT_EQ(corrected.text.mid(after.start, after.length), read.text.mid(before.start, before.length));
+        }
     }
     const qsizetype at = corrected.text.indexOf(QStringLiteral("olena"));
     EXPECT_EQ(corrected.boundingBox(at, 13), read.boundingBox(read.text.indexOf(QStringLiteral("olena")), 17));

@@ -233,7 +233,7 @@ TEST(Share, HugeAnswerFailsWithoutReadingItAll)
 
 TEST(Share, BrokenAnswersGiveReadableErrors)
 {
-    for (const QByteArray answer : {QByteArray(), QByteArray("garbage that is no HTTP\r\n\r\n"),
+    for (const QByteArray& answer : {QByteArray(), QByteArray("garbage that is no HTTP\r\n\r\n"),
                                     QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"url\"")}) {
         SCOPED_TRACE(answer.toStdString());
         RawPeer peer(answer);
