@@ -1,6 +1,9 @@
 #include "redact/AutoRedact.h"
 
 #include "redact/TesseractRecognizer.h"
+#include "redact/TextBoxDetector.h"
+#include "redact/TextBoxRecognizer.h"
+#include "redact/TextModelFile.h"
 #include "redact/TextRecognizer.h"
 
 #include <QCoreApplication>
@@ -98,10 +101,21 @@ QList<QRectF> detect(const QImage& image, const TextRecognizer& recognizer)
     return merged(matchedBoxes(recognizer.recognize(image)));
 }
 
+// Lines found by the detector and read one by one when its model is installed; else the whole
+// page read at once, which finds less.
+const TextRecognizer& defaultRecognizer()
+{
+    static const TextBoxDetector detector(TextModelFile::path());
+    static const TextBoxRecognizer boxes(detector);
+    static const TesseractRecognizer wholePage;
+    if (detector.isReady())
+        return boxes;
+    return wholePage;
+}
+
 QList<QRectF> detect(const QImage& image)
 {
-    static const TesseractRecognizer recognizer;
-    return detect(image, recognizer);
+    return detect(image, defaultRecognizer());
 }
 
 void detectAsync(const QImage& image, std::function<void(QList<QRectF>)> completion)

@@ -1,0 +1,288 @@
+// Measures the product's auto-redaction (AutoRedact::detect with its default recogniser) on
+// screens with ground truth, against the time of `OMP_THREAD_LIMIT=1 tesseract IMAGE - -l
+// ukr+rus+eng` on the same image in the same run.
+//
+// Usage: bench_quality [--no-cli] [--only TEXT] IMAGE.png|FOLDER ...
+// Each IMAGE.png needs IMAGE.items.tsv beside it; IMAGE.decoys.tsv and the folder's
+// manifest.tsv are read when present (bench/quality/make_quality_set.cpp writes them).
+//
+// Per screen and in total:
+//   hidden     items whose box is covered for at least 90 % by the union of the rectangles
+//   false      share of the blurred area outside every item box grown by the blur margins
+//   stray      rectangles that overlap no item box
+//   decoys     digit-bearing words outside the items (dates, times, versions, short numbers)
+//              covered for at least half their box
+//   ours, cli  wall seconds; ratio = ours / cli; cpu = the same for CPU seconds, which a
+//              busy shared machine disturbs less
+// Then the same grouped by kind, scale, theme and font, and every missed item by name.
+
+#include "quality/Coverage.h"
+#include "redact/AutoRedact.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMap>
+#include <QProcess>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+struct Span {
+    QRectF box;
+    QString text;
+};
+
+struct Screen {
+    QString path;
+    QString name;
+    QStringList traits; // kind, theme, scale, font from the manifest
+    QList<Span> items;
+    QList<Span> decoys;
+};
+
+struct Score {
+    int items = 0;
+    int hidden = 0;
+    double blurred = 0;
+    double falseBlur = 0;
+    int rectangles = 0;
+    int stray = 0;
+    int decoys = 0;
+    int decoysBlurred = 0;
+    double ours = 0;
+    double cli = 0;
+    double oursCpu = 0;
+    double cliCpu = 0;
+
+    void add(const Score& other)
+    {
+        items += other.items;
+        hidden += other.hidden;
+        blurred += other.blurred;
+        falseBlur += other.falseBlur;
+        rectangles += other.rectangles;
+        stray += other.stray;
+        decoys += other.decoys;
+        decoysBlurred += other.decoysBlurred;
+        ours += other.ours;
+        cli += other.cli;
+        oursCpu += other.oursCpu;
+        cliCpu += other.cliCpu;
+    }
+};
+
+QList<Span> readSpans(const QString& path)
+{
+    QList<Span> spans;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return spans;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split('\t');
+        if (fields.size() >= 5)
+            spans << Span{QRectF(fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble(), fields[3].toDouble()),
+                fields.mid(4).join('\t')};
+    }
+    return spans;
+}
+
+QMap<QString, QStringList> readManifest(const QDir& folder)
+{
+    QMap<QString, QStringList> traits;
+    QFile file(folder.filePath("manifest.tsv"));
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)) {
+            const QStringList fields = line.split('\t');
+            if (fields.size() >= 5)
+                traits[fields[0]] = fields.mid(1, 4);
+        }
+    }
+    return traits;
+}
+
+QList<Screen> screensFrom(const QStringList& arguments, const QString& only)
+{
+    QStringList paths;
+    for (const QString& argument : arguments) {
+        const QFileInfo info(argument);
+        if (info.isDir()) {
+            for (const QString& name : QDir(argument).entryList({"*.png"}, QDir::Files, QDir::Name))
+                paths << QDir(argument).filePath(name);
+        } else {
+            paths << argument;
+        }
+    }
+    QList<Screen> screens;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        const QString stem = info.path() + '/' + info.completeBaseName();
+        if (!QFile::exists(stem + ".items.tsv") || (!only.isEmpty() && !info.completeBaseName().contains(only)))
+            continue;
+        const QStringList traits = readManifest(info.dir()).value(info.completeBaseName(), {"-", "-", "-", "-"});
+        screens << Screen{path, info.completeBaseName(), traits, readSpans(stem + ".items.tsv"), readSpans(stem + ".decoys.tsv")};
+    }
+    return screens;
+}
+
+// The box a perfect reading would blur for an item: the same margins detect adds.
+QRectF grown(const QRectF& box)
+{
+    const double h = box.height();
+    return QRectF(box.x() - 0.25 * h, box.y() - 0.2 * h, box.width() + 0.5 * h, 1.4 * h);
+}
+
+double coveredShare(const QRectF& box, const QList<QRectF>& rectangles)
+{
+    const double area = box.width() * box.height();
+    return area > 0 ? Coverage::unionArea(rectangles, box) / area : 0;
+}
+
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double runCli(const QString& path)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("OMP_THREAD_LIMIT", "1");
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start("tesseract", {path, "-", "-l", "ukr+rus+eng"});
+    process.waitForFinished(-1);
+    return timer.nsecsElapsed() / 1e9;
+}
+
+Score score(const Screen& screen, const QList<QRectF>& rectangles, QStringList& missed)
+{
+    Score s;
+    s.items = int(screen.items.size());
+    s.rectangles = int(rectangles.size());
+    QList<QRectF> itemBoxes;
+    QList<QRectF> allowed;
+    for (const Span& item : screen.items) {
+        itemBoxes << item.box;
+        allowed << grown(item.box);
+        const double share = coveredShare(item.box, rectangles);
+        if (share >= 0.9)
+            ++s.hidden;
+        else
+            missed << QString("%1\t%2\t(%3 % covered)").arg(screen.name, item.text).arg(qRound(share * 100));
+    }
+    s.blurred = Coverage::unionArea(rectangles, QRectF(-1e6, -1e6, 2e6, 2e6));
+    s.falseBlur = Coverage::areaOutside(rectangles, allowed);
+    for (const QRectF& rectangle : rectangles) {
+        const bool touches = std::any_of(itemBoxes.begin(), itemBoxes.end(), [&](const QRectF& box) { return !(box & rectangle).isEmpty(); });
+        s.stray += !touches;
+    }
+    s.decoys = int(screen.decoys.size());
+    for (const Span& decoy : screen.decoys)
+        s.decoysBlurred += coveredShare(decoy.box, rectangles) >= 0.5;
+    return s;
+}
+
+QString percent(double part, double whole)
+{
+    return whole > 0 ? QString::number(100.0 * part / whole, 'f', 1) : QStringLiteral("-");
+}
+
+void printRow(const QString& label, const Score& s, bool withCli)
+{
+    std::printf("%-40s %4d/%-4d %6s%% %6s%% %5d/%-4d %4d/%-4d %7.2f", qPrintable(label), s.hidden, s.items, qPrintable(percent(s.hidden, s.items)),
+        qPrintable(percent(s.falseBlur, s.blurred)), s.stray, s.rectangles, s.decoysBlurred, s.decoys, s.ours);
+    if (withCli)
+        std::printf(" %7.2f %6.2f %6.2f", s.cli, s.cli > 0 ? s.ours / s.cli : 0.0, s.cliCpu > 0 ? s.oursCpu / s.cliCpu : 0.0);
+    std::printf("\n");
+}
+
+void printHeader(const QString& title, bool withCli)
+{
+    std::printf("\n%-40s %9s %7s %7s %10s %9s %7s%s\n", qPrintable(title), "hidden", "hid", "false", "stray", "decoys", "ours s",
+        withCli ? "   cli s  ratio    cpu" : "");
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    const bool withCli = !arguments.removeAll("--no-cli");
+    QString only;
+    if (const qsizetype at = arguments.indexOf("--only"); at >= 0 && at + 1 < arguments.size()) {
+        only = arguments.takeAt(at + 1);
+        arguments.removeAt(at);
+    }
+    const QList<Screen> screens = screensFrom(arguments, only);
+    if (screens.isEmpty()) {
+        std::fprintf(stderr, "usage: bench_quality [--no-cli] [--only TEXT] IMAGE.png|FOLDER ...  (each image with IMAGE.items.tsv)\n");
+        return 2;
+    }
+
+    // The reading keeps what it builds once (engines, models) for the process's life, as the
+    // application does: one untimed reading first.
+    AutoRedact::detect(QImage(screens.first().path));
+
+    Score total;
+    QMap<QString, Score> groups[4];
+    const char* groupNames[4] = {"kind", "theme", "scale", "font"};
+    QStringList missed;
+    printHeader("screen", withCli);
+    for (const Screen& screen : screens) {
+        const QImage image(screen.path);
+        QElapsedTimer timer;
+        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+        timer.start();
+        const QList<QRectF> rectangles = AutoRedact::detect(image);
+        const double ours = timer.nsecsElapsed() / 1e9;
+        const double oursCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        Score s = score(screen, rectangles, missed);
+        s.ours = ours;
+        s.oursCpu = oursCpu;
+        if (withCli) {
+            const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
+            s.cli = runCli(screen.path);
+            s.cliCpu = cpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
+        }
+        printRow(screen.name + QString(" %1×%2").arg(image.width()).arg(image.height()), s, withCli);
+        std::fflush(stdout);
+        total.add(s);
+        for (int g = 0; g < 4; ++g)
+            groups[g][screen.traits.value(g)].add(s);
+    }
+    for (int g = 0; g < 4; ++g) {
+        if (groups[g].size() < 2)
+            continue;
+        printHeader(QString("by %1").arg(groupNames[g]), withCli);
+        for (auto it = groups[g].begin(); it != groups[g].end(); ++it)
+            printRow(it.key(), it.value(), withCli);
+    }
+    printHeader("", withCli);
+    printRow(QString("TOTAL (%1 screens)").arg(screens.size()), total, withCli);
+    // The dense kinds hold most items; each kind counted alike shows the weak ones.
+    if (groups[0].size() > 1) {
+        double hidden = 0;
+        double falseBlur = 0;
+        for (const Score& s : groups[0]) {
+            hidden += s.items > 0 ? double(s.hidden) / s.items : 1;
+            falseBlur += s.blurred > 0 ? s.falseBlur / s.blurred : 0;
+        }
+        std::printf("mean over %lld kinds: %.1f %% hidden, %.1f %% false blur\n", groups[0].size(), 100 * hidden / groups[0].size(),
+            100 * falseBlur / groups[0].size());
+    }
+    std::printf("\nmissed (%lld):\n", missed.size());
+    for (const QString& line : missed)
+        std::printf("  %s\n", qPrintable(line));
+    return 0;
+}

@@ -1,0 +1,223 @@
+#include "redact/MisreadCorrection.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace MisreadCorrection {
+
+namespace {
+
+// Two glyphs this far apart, in parts of the digits' height, have a blank between them, written
+// or not ("99902" for "9 990 ₴").
+constexpr double blankGap = 0.45;
+
+// The digits' height where the line has digits: blanks are told apart inside amounts, and
+// small letters would set the bar too low.
+double referenceHeight(const RecognizedLine& line)
+{
+    QList<double> heights, digitHeights;
+    for (const RecognizedGlyph& glyph : line.glyphs) {
+        heights << glyph.box.height();
+        if (glyph.length == 1 && line.text[glyph.start].isDigit())
+            digitHeights << glyph.box.height();
+    }
+    if (!digitHeights.isEmpty())
+        heights = digitHeights;
+    if (heights.isEmpty())
+        return 0;
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    return heights[heights.size() / 2];
+}
+
+// The glyphs in reading order that stand a blank's width apart and have no blank between them
+// in the text: the text offset of the second glyph of each pair.
+QList<qsizetype> unwrittenBlanks(const RecognizedLine& line)
+{
+    QList<qsizetype> offsets;
+    const double gap = blankGap * referenceHeight(line);
+    for (qsizetype i = 1; i < line.glyphs.size(); ++i) {
+        const RecognizedGlyph& before = line.glyphs[i - 1];
+        const RecognizedGlyph& after = line.glyphs[i];
+        if (after.start == before.start + before.length && after.box.left() - before.box.right() > gap)
+            offsets << after.start;
+    }
+    return offsets;
+}
+
+// Blanks the reader wrote between glyphs that stand closer than a blank's width: their text
+// offsets.
+QList<qsizetype> narrowBlanks(const RecognizedLine& line)
+{
+    QList<qsizetype> offsets;
+    const double gap = blankGap * referenceHeight(line);
+    for (qsizetype i = 1; i < line.glyphs.size(); ++i) {
+        const RecognizedGlyph& before = line.glyphs[i - 1];
+        const RecognizedGlyph& after = line.glyphs[i];
+        const qsizetype between = before.start + before.length;
+        if (after.start == between + 1 && line.text[between] == QLatin1Char(' ') && after.box.left() - before.box.right() < gap)
+            offsets << between;
+    }
+    return offsets;
+}
+
+// The line's text with a blank wherever the glyphs show one, and for each character of it the
+// offset in the line's text it came from (-1 for a blank only the glyphs show).
+struct SpacedText {
+    QString text;
+    QList<qsizetype> origin;
+
+    static SpacedText of(const RecognizedLine& line)
+    {
+        const QList<qsizetype> blanks = unwrittenBlanks(line);
+        SpacedText spaced;
+        for (qsizetype i = 0; i < line.text.size(); ++i) {
+            if (blanks.contains(i)) {
+                spaced.text += QLatin1Char(' ');
+                spaced.origin << -1;
+            }
+            spaced.text += line.text[i];
+            spaced.origin << i;
+        }
+        return spaced;
+    }
+};
+
+// Signs the models cannot write, by what they write in their place next to an amount. Each rule
+// finds the misread characters as its group "sign"; the sign takes their place from the first on.
+struct SignMisread {
+    QRegularExpression pattern;
+    QString sign;
+};
+
+// An amount: digits, in groups of three after the first or not, with two decimals or none.
+#define AMOUNT u"\\d+(?:[ .,\u00a0\u202f]\\d{3})*(?:[.,]\\d\\d)?"
+// Blanks and marks that group an amount's digits.
+#define GROUP u"[ .,\u00a0\u202f]"
+#define CURRENCY_AFTER u"\\s?(?:грн|₴|\\$|€|£|USD|UAH|EUR|PLN|zł)"
+// Not inside a number, nor after a sign that already says the currency.
+#define STARTS_AMOUNT u"(?<![\\d.,])(?<![$€£₴єЄ] )(?<![$€£₴єЄ])"
+
+const QList<SignMisread>& signMisreads()
+{
+    const auto rule = [](const char16_t* pattern, const char16_t* sign) {
+        return SignMisread{QRegularExpression(QString::fromUtf16(pattern),
+                               QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption),
+            QString::fromUtf16(sign)};
+    };
+    static const QList<SignMisread> table = {
+        // "грн" read letter by letter as Latin letters of like shape, glued to the amount or not.
+        rule(u"(?<=\\d) ?(?<sign>[rгt\\[][pр][hнnxuк]{1,2})(?![\\p{L}])", u"грн"),
+        // "zł" with the barred l read as t, l, 1 or I.
+        rule(u"(?<=\\d) ?(?<sign>z[tl1i])(?![\\p{L}])", u"zł"),
+        // "PLN" with the l read as i.
+        rule(u"(?<=\\d) ?(?<sign>p[i1]n)(?![\\p{L}])", u"PLN"),
+        // The dollar sign with a stray S before it.
+        rule(u"(?<=\\d) ?(?<sign>S)\\$", u"$"),
+        // The hryvnia sign after an amount as a mark of about its shape.
+        rule(u"(?<![\\d.,])" AMOUNT " ?(?<sign>[@&=еeєЄ])(?![\\p{L}\\d])", u"₴"),
+        // ... or as a 2: set apart after groups of three, or right after the two decimals; never
+        // where it could be the amount's own last digit.
+        rule(STARTS_AMOUNT u"(?:\\d{1,3}(?:" GROUP "\\d{3})+ |\\d{1,3}(?:" GROUP "\\d{3})*[.,]\\d\\d ?)(?<sign>2)(?![\\p{L}\\d])(?![.,]\\d)", u"₴"),
+        // The hryvnia sign before an amount that has no sign after it: the mark; or a 2 glued to a
+        // first group that would then have four digits, or set apart before an amount with groups
+        // or decimals.
+        rule(STARTS_AMOUNT u"(?<![\\w])(?<sign>[@&=еeєЄ]) ?(?=" AMOUNT "(?!\\d)(?!" CURRENCY_AFTER "))", u"₴"),
+        rule(STARTS_AMOUNT u"(?<![\\w])(?<sign>2)(?=\\d{3}" GROUP "\\d{3}(?!\\d)(?:" GROUP "\\d{3})*(?:[.,]\\d\\d)?(?!\\d)(?!" CURRENCY_AFTER "))", u"₴"),
+        rule(STARTS_AMOUNT u"(?<![\\w])(?<sign>2) (?=\\d{1,3}(?:(?:" GROUP "\\d{3})+(?:[.,]\\d\\d)?|[.,]\\d\\d)(?![\\d.,])(?!" CURRENCY_AFTER "))", u"₴"),
+        // The euro sign as the Ukrainian Ye.
+        rule(u"(?<=\\d) ?(?<sign>[Єє])(?![\\p{L}])", u"€"),
+        rule(u"(?<![\\w.,])(?<sign>[Єє]) ?(?=\\d)", u"€"),
+    };
+    return table;
+}
+
+#undef AMOUNT
+#undef GROUP
+#undef CURRENCY_AFTER
+#undef STARTS_AMOUNT
+
+void restoreSigns(const RecognizedLine& line, QString& text)
+{
+    const SpacedText spaced = SpacedText::of(line);
+    for (const SignMisread& misread : signMisreads()) {
+        auto matches = misread.pattern.globalMatch(spaced.text);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            const qsizetype start = match.capturedStart(u"sign");
+            const qsizetype length = std::min(match.capturedLength(u"sign"), misread.sign.size());
+            for (qsizetype i = 0; i < length; ++i) {
+                if (const qsizetype at = spaced.origin[start + i]; at >= 0)
+                    text[at] = misread.sign[i];
+            }
+        }
+    }
+}
+
+// Cyrillic letters that look like Latin ones: inside an e-mail address, the Latin one is meant.
+QChar latinLookAlike(QChar letter)
+{
+    static const QHash<QChar, QChar> table = [] {
+        const QString cyrillic = QStringLiteral(u"аеорсухіјѕкмтнвАВЕКМНОРСТХІЈЅ");
+        const QString latin = QStringLiteral(u"aeopcyxijskmthbABEKMHOPCTXIJS");
+        QHash<QChar, QChar> map;
+        for (qsizetype i = 0; i < cyrillic.size(); ++i)
+            map.insert(cyrillic[i], latin[i]);
+        return map;
+    }();
+    return table.value(letter, letter);
+}
+
+// Inside every e-mail-shaped span: marks for dropping the blanks around "@" and "." and those
+// between glyphs that stand too close for a blank, and writes look-alike letters in Latin.
+void mendEmails(const RecognizedLine& line, QString& text, QList<bool>& dropped)
+{
+    // Blanks between close glyphs are taken out first so that the span's shape shows.
+    QString tight = text;
+    for (const qsizetype at : narrowBlanks(line))
+        tight[at] = QChar(0x2060); // a joiner the shape takes as part of a word
+    static const QRegularExpression shape(QStringLiteral(u"[\\w.%+\\-\u2060]+ ?@ ?[\\w\\-\u2060]+(?: ?\\. ?[\\w\\-\u2060]+)+"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    auto matches = shape.globalMatch(tight);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        for (qsizetype i = match.capturedStart(); i < match.capturedEnd(); ++i) {
+            if (tight[i] == QLatin1Char(' ') || tight[i] == QChar(0x2060))
+                dropped[i] = true;
+            else
+                text[i] = latinLookAlike(text[i]);
+        }
+    }
+}
+
+// The line with `text` (as long as the line's own) less the characters marked dropped, each
+// glyph keeping its box.
+RecognizedLine withoutDropped(const RecognizedLine& line, const QString& text, const QList<bool>& dropped)
+{
+    QList<qsizetype> newIndex(text.size() + 1);
+    RecognizedLine result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        newIndex[i] = result.text.size();
+        if (!dropped[i])
+            result.text += text[i];
+    }
+    newIndex[text.size()] = result.text.size();
+    for (const RecognizedGlyph& glyph : line.glyphs) {
+        const qsizetype start = newIndex[glyph.start];
+        result.glyphs << RecognizedGlyph{start, newIndex[glyph.start + glyph.length] - start, glyph.box};
+    }
+    return result;
+}
+
+}
+
+RecognizedLine corrected(const RecognizedLine& line)
+{
+    QString text = line.text;
+    restoreSigns(line, text);
+    QList<bool> dropped(text.size(), false);
+    mendEmails(line, text, dropped);
+    return withoutDropped(line, text, dropped);
+}
+
+}

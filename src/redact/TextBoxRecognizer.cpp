@@ -1,0 +1,120 @@
+#include "redact/TextBoxRecognizer.h"
+
+#include "redact/LineImage.h"
+#include "redact/MisreadCorrection.h"
+#include "redact/ParallelTasks.h"
+#include "redact/TesseractEngines.h"
+#include "redact/TesseractPage.h"
+#include "redact/TextBoxDetector.h"
+
+#include <tesseract/baseapi.h>
+
+#include <QPainter>
+#include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// The reader's scale of resolution is of no use on a line cut out and enlarged; a fixed value
+// keeps it from guessing.
+constexpr int lineDpi = 144;
+
+// Transparent parts shown on white, as a viewer would, then grey.
+QImage greyOf(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_Grayscale8);
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter(&opaque).drawImage(0, 0, image);
+    return opaque.convertToFormat(QImage::Format_Grayscale8);
+}
+
+std::optional<RecognizedLine> readLine(tesseract::TessBaseAPI& engine, const QImage& grey, const QRect& box, int enlarge)
+{
+    const LineImage line = LineImage::of(grey, box, enlarge);
+    engine.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    // The line is already dark on light: reading it inverted as well would only cost time.
+    engine.SetVariable("tessedit_do_invert", "0");
+    engine.SetImage(line.pixels.constBits(), line.pixels.width(), line.pixels.height(), 1, int(line.pixels.bytesPerLine()));
+    engine.SetSourceResolution(lineDpi);
+    if (engine.Recognize(nullptr) != 0)
+        return std::nullopt;
+    RecognizedLine read;
+    const double scale = 1.0 / line.upscale;
+    for (const RecognizedLine& part : recognizedLines(engine)) {
+        if (!read.text.isEmpty())
+            read.text += QLatin1Char(' ');
+        for (RecognizedGlyph glyph : part.glyphs) {
+            const QRectF& inLine = glyph.box;
+            // The reader's boxes may stray past the line into the enlarged margin.
+            glyph.box = QRectF((inLine.x() + line.origin.x()) * scale, (inLine.y() + line.origin.y()) * scale, inLine.width() * scale,
+                            inLine.height() * scale)
+                & QRectF(box);
+            glyph.start += read.text.size();
+            if (!glyph.box.isEmpty())
+                read.glyphs << glyph;
+        }
+        read.text += part.text;
+    }
+    if (read.glyphs.isEmpty())
+        return std::nullopt;
+    return read;
+}
+
+// An "@" promises an address: where the reading around it forms none, a dot or a letter was
+// lost, most often where glyphs of a tightly set font touch, and the line is read again twice
+// as large.
+bool brokenAddress(const QString& text)
+{
+    static const QRegularExpression address(QStringLiteral(u"[\\w.%+\\-]@[\\w.\\-]+\\.\\w{2,}"), QRegularExpression::UseUnicodePropertiesOption);
+    return text.contains(QLatin1Char('@')) && !address.match(text).hasMatch();
+}
+
+// The line in `box`, its known misreads corrected.
+std::optional<RecognizedLine> readBox(tesseract::TessBaseAPI& engine, const QImage& grey, const QRect& box)
+{
+    const auto read = [&](int enlarge) -> std::optional<RecognizedLine> {
+        if (const std::optional<RecognizedLine> line = readLine(engine, grey, box, enlarge))
+            return MisreadCorrection::corrected(*line);
+        return std::nullopt;
+    };
+    const std::optional<RecognizedLine> line = read(1);
+    if (line && brokenAddress(line->text)) {
+        if (std::optional<RecognizedLine> enlarged = read(2); enlarged && !brokenAddress(enlarged->text))
+            return enlarged;
+    }
+    return line;
+}
+
+}
+
+TextBoxRecognizer::TextBoxRecognizer(const TextBoxDetector& detector, QByteArray languages)
+    : detector(detector)
+    , languages(std::move(languages))
+{
+}
+
+QList<RecognizedLine> TextBoxRecognizer::recognize(const QImage& image) const
+{
+    if (image.isNull())
+        return {};
+    QList<QRect> boxes = detector.detect(image);
+    // The longest first, so that the workers end at about the same time.
+    std::stable_sort(boxes.begin(), boxes.end(), [](const QRect& a, const QRect& b) { return a.width() * a.height() > b.width() * b.height(); });
+    const QImage grey = greyOf(image);
+    QList<std::optional<RecognizedLine>> read(boxes.size());
+    runInParallel(QThread::idealThreadCount(), boxes.size(), [&](qsizetype i) {
+        const TesseractEngines::Lease engine = TesseractEngines::lease(languages);
+        if (engine)
+            read[i] = readBox(*engine.get(), grey, boxes[i]);
+    });
+    QList<RecognizedLine> lines;
+    for (const std::optional<RecognizedLine>& line : read) {
+        if (line)
+            lines << *line;
+    }
+    return lines;
+}
