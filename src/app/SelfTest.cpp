@@ -85,8 +85,12 @@ void run(const QString& output)
 
     const std::optional<QImage> exported = Renderer::exportImage(image, pixelated, items, exportUnit);
     // A file that was not written must not be reported as saved.
-    if (!exported || PngWriter::write(*exported, output)) {
+    if (!exported) {
         printLine(QStringLiteral("Помилка експорту"));
+        return;
+    }
+    if (const WriteResult written = PngWriter::write(*exported, output); !written.ok()) {
+        printLine(QStringLiteral("Помилка експорту: ") + written.reason());
         return;
     }
     printLine(QStringLiteral("Збережено: ") + output);

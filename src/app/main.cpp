@@ -38,8 +38,7 @@ int main(int argc, char** argv)
     if (const auto folder = CommandLine::flagValue(args, CommandLine::makeIconsetFlag)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication drawingOnly(argc, argv);
-        Logo::writeIconset(*folder);
-        return 0;
+        return Logo::writeIconset(*folder).ok() ? 0 : 1;
     }
 
     if (!CommandLine::hasDisplay())
@@ -48,8 +47,7 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
 
     if (const auto folder = CommandLine::flagValue(args, CommandLine::snapshotSettingsFlag)) {
-        SettingsWindowController::shared().snapshots(*folder);
-        return 0;
+        return SettingsWindowController::shared().snapshots(*folder).ok() ? 0 : 1;
     }
 
     AppDelegate delegate;

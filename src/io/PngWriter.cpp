@@ -1,9 +1,9 @@
 #include "io/PngWriter.h"
 
+#include "io/AtomicFile.h"
 #include "io/PngFilters.h"
 
 #include <QColorSpace>
-#include <QSaveFile>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -241,23 +242,20 @@ QByteArray encode(const QImage& image)
     return png;
 }
 
-std::optional<QString> write(const QImage& image, const QString& path)
+WriteResult write(const QImage& image, const QString& path)
 {
-    return writeEncoded(encode(image), path);
+    const QByteArray png = encode(image);
+    // encode() fails only on a null image or when memory runs out.
+    if (png.isEmpty())
+        return WriteResult::failed(image.isNull() ? EINVAL : ENOMEM);
+    return writeEncoded(png, path);
 }
 
-std::optional<QString> writeEncoded(const QByteArray& png, const QString& path)
+WriteResult writeEncoded(const QByteArray& png, const QString& path)
 {
     if (png.isEmpty())
-        return QStringLiteral("The image cannot be encoded as PNG");
-    // The data goes to a temporary file beside the target, renamed over it only when complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.write(png);
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+        return WriteResult::failed(EINVAL);
+    return AtomicFile::replace(path, png, AtomicFile::Readers::asUmaskSays);
 }
 
 }

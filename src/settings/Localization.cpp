@@ -102,6 +102,15 @@ constexpr std::array<Texts, stringKeyCount> table{{
      "пробілів).",
      "сервер не принял ключ доступа. Проверьте ключ в настройках (без «TAVELIN_TOKEN=» и "
      "пробелов)."},
+    {"The screenshot was not saved: %@", "Знімок не збережено: %@", "Снимок не сохранён: %@"},
+    {"Couldn’t save the settings to %@. The previous values stay.",
+     "Не вдалося зберегти налаштування у %@. Залишаються попередні значення.",
+     "Не удалось сохранить настройки в %@. Остаются прежние значения."},
+    {"Couldn’t save the access key: %@", "Не вдалося зберегти ключ доступу: %@",
+     "Не удалось сохранить ключ доступа: %@"},
+    {"The access key must be one line of visible characters, without spaces.",
+     "Ключ доступу має бути одним рядком видимих символів, без пробілів.",
+     "Ключ доступа должен быть одной строкой видимых символов, без пробелов."},
 }};
 
 const QString placeholder = QStringLiteral("%@");

@@ -35,6 +35,9 @@ struct Shortcut {
     // Modifier symbols in the order ⌃⌥⇧⌘, then the key's name ("?" for a key without one).
     QString display() const;
     quint32 menuModifierMask() const;
+    // Holds command, option or control: a combination that cannot be typed by accident. A
+    // global grab of anything less would take a key away from every program.
+    bool isUsableHotKey() const;
     // Hot-key bits of the modifiers set in keyboard-event `flags`; every other flag is ignored.
     static quint32 carbonModifiers(quint64 flags);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/WriteResult.h"
 #include "settings/Shortcut.h"
 
 #include <QLabel>
@@ -25,9 +26,9 @@ public:
     // front.
     void show();
     // Writes settings-uk.png, settings-en.png and settings-ru.png of the window into `dir`,
-    // then restores the language and closes the window. Files that cannot be written are
-    // skipped.
-    void snapshots(const QString& dir);
+    // then restores the language and closes the window. A file that cannot be written is
+    // skipped; the first such failure is the result.
+    WriteResult snapshots(const QString& dir);
 
     // Where the window learns which shortcuts the desktop refused at their last registration;
     // the running application hands it in. Without one, nothing counts as refused.
@@ -51,6 +52,9 @@ private:
     void chooseFolder();
     void resetDefaults();
     void saveShare();
+    void saveToken();
+    void settingsNotWritten(const QString& fileName);
+    void keepWarning(const QString& text);
     void windowWillClose();
 
     QPointer<QWidget> settingsWindow;
@@ -59,4 +63,6 @@ private:
     QPointer<QLineEdit> serverField;
     QPointer<QLineEdit> tokenField;
     std::function<QList<Shortcut>()> hotKeyFailures;
+    // Why the last change was not kept, shown again after the rebuild that change asked for.
+    QString keptWarning;
 };

@@ -64,7 +64,8 @@ TEST_F(LocalizationTest, TableIsCompleteAndClean)
 {
     for (int i = 0; i < stringKeyCount; ++i) {
         const S key = static_cast<S>(i);
-        const bool hasPlaceholder = key == S::hotkeyTaken || key == S::uploadFailed;
+        const bool hasPlaceholder = key == S::hotkeyTaken || key == S::uploadFailed || key == S::saveFailed
+            || key == S::settingsNotSaved || key == S::keyNotSaved;
         for (Lang lang : allLangs()) {
             const QString t = text(key, lang);
             EXPECT_FALSE(t.isEmpty()) << i;

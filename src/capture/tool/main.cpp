@@ -2,7 +2,7 @@
 #include "ToolRequest.h"
 #include "X11Backend.h"
 #include "X11Desktop.h"
-#include "io/PrivateFile.h"
+#include "io/AtomicFile.h"
 #include "io/PngWriter.h"
 
 #include <QGuiApplication>
@@ -28,7 +28,7 @@ ExitStatus save(const CaptureResult& result, const QString& path)
     if (result.status != CaptureResult::Status::captured)
         return failed;
     const QByteArray png = PngWriter::encode(result.image);
-    if (png.isEmpty() || PrivateFile::createNew(path, png))
+    if (png.isEmpty() || !AtomicFile::createNew(path, png, AtomicFile::Readers::ownerOnly).ok())
         return failed;
     return written;
 }
