@@ -61,9 +61,10 @@ void EditorController::open(const QUrl& url, bool deleteAfterLoad)
         *settled = true;
         if (!loaded) {
             QMessageBox* alert = Alert::create(QMessageBox::Warning, L(S::openFailed));
+            // Modal for the whole application, but not waited for: nothing follows it.
             alert->setWindowModality(Qt::ApplicationModal);
             alert->setAttribute(Qt::WA_DeleteOnClose);
-            alert->open();
+            alert->show();
             return;
         }
         if (deleteAfterLoad)

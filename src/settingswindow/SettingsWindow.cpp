@@ -275,6 +275,7 @@ void SettingsWindowController::fitWindowToContent()
 
 bool SettingsWindowController::apply(const Shortcut& shortcut, bool forArea)
 {
+    keptWarning.clear();
     const Shortcut other = forArea ? Settings::fullShortcut() : Settings::areaShortcut();
     if (shortcut == other) {
         showWarning(L(S::hotkeyDuplicate));
@@ -307,6 +308,7 @@ void SettingsWindowController::showWarning(const QString& text)
 
 void SettingsWindowController::languageChanged(int index)
 {
+    keptWarning.clear();
     const Lang lang = allLangs().value(std::max(index, 0));
     if (lang == Settings::language())
         return;
@@ -336,6 +338,7 @@ void SettingsWindowController::chooseFolder()
         const QList<QUrl> chosen = dialog->selectedUrls();
         if (chosen.isEmpty())
             return;
+        keptWarning.clear();
         saveShare();
         Settings::setSaveFolder(chosen.first());
         rebuild();
@@ -345,6 +348,7 @@ void SettingsWindowController::chooseFolder()
 
 void SettingsWindowController::resetDefaults()
 {
+    keptWarning.clear();
     saveShare();
     Settings::resetToDefaults();
     rebuild();
@@ -352,6 +356,7 @@ void SettingsWindowController::resetDefaults()
 
 void SettingsWindowController::saveShare()
 {
+    keptWarning.clear();
     if (serverField && serverField->text() != Settings::shareServer())
         Settings::setShareServer(serverField->text());
     if (tokenField && tokenField->text().trimmed() != Settings::shareToken())

@@ -63,6 +63,7 @@ private:
     QPointer<QLineEdit> serverField;
     QPointer<QLineEdit> tokenField;
     std::function<QList<Shortcut>()> hotKeyFailures;
-    // Why the last change was not kept, shown again after the rebuild that change asked for.
+    // Why the last change was not stored: shown again after the rebuild or the cleared warning
+    // that ends the action which made the change, forgotten when the next action starts.
     QString keptWarning;
 };

@@ -12,9 +12,14 @@ QMessageBox* create(QMessageBox::Icon icon, const QString& text, const QString& 
     alert->setTextFormat(Qt::PlainText);
     alert->setText(OutsideText::readable(text));
     alert->setInformativeText(OutsideText::readable(informativeText));
-    // The box gives its informative label no format of its own: it would guess from the text.
-    if (auto* informative = alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        informative->setTextFormat(Qt::PlainText);
+    // The box gives its informative label no format of its own (it would guess from the text),
+    // and lets both labels open links through the desktop.
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        if (auto* label = alert->findChild<QLabel*>(QLatin1String(name))) {
+            label->setTextFormat(Qt::PlainText);
+            label->setOpenExternalLinks(false);
+        }
+    }
     return alert;
 }
 
