@@ -27,6 +27,9 @@ constexpr int compressionLevel = 2;
 constexpr std::size_t maxIdatLength = std::size_t(1) << 20;
 // Smaller images are filtered in one piece: handing work to a thread costs more than it saves.
 constexpr std::size_t minimumBandBytes = std::size_t(4) << 20;
+// Buffers up to this size stay with the thread for the next image (an 8K screen's fit); those
+// of a huge image go at once, or the process would keep them for good.
+constexpr std::size_t keptBufferBytes = std::size_t(160) << 20;
 constexpr uchar colourTypeRgb = 2;
 constexpr uchar colourTypeRgba = 6;
 
@@ -140,15 +143,33 @@ const std::vector<uchar>& filteredRows(const QImage& image, bool opaque, Workspa
     return space.filtered;
 }
 
-// A zlib stream of `data`; empty when compression fails.
+std::size_t compressInto(QByteArrayView data, Workspace& space, std::size_t room)
+{
+    space.compressed.resize(room);
+    return libdeflate_zlib_compress(space.compressor.get(), data.data(), std::size_t(data.size()),
+                                    space.compressed.data(), space.compressed.size());
+}
+
+// A zlib stream of `data`; empty when compression fails. A huge input first gets room for a
+// quarter of its size, which screens' pictures fit with plenty to spare: room for the worst
+// case would hold as much memory again as the input.
 QByteArrayView compressed(QByteArrayView data, Workspace& space)
 {
     if (!space.compressor)
         return {};
-    space.compressed.resize(libdeflate_zlib_compress_bound(space.compressor.get(), std::size_t(data.size())));
-    const std::size_t length = libdeflate_zlib_compress(space.compressor.get(), data.data(), std::size_t(data.size()),
-                                                        space.compressed.data(), space.compressed.size());
+    const std::size_t bound = libdeflate_zlib_compress_bound(space.compressor.get(), std::size_t(data.size()));
+    std::size_t length = 0;
+    if (bound > keptBufferBytes)
+        length = compressInto(data, space, bound / 4);
+    if (length == 0)
+        length = compressInto(data, space, bound);
     return QByteArrayView(space.compressed.data(), qsizetype(length));
+}
+
+void releaseIfHuge(std::vector<uchar>& buffer)
+{
+    if (buffer.capacity() > keptBufferBytes)
+        std::vector<uchar>().swap(buffer);
 }
 
 void appendBigEndian(QByteArray& out, std::uint32_t value)
@@ -231,14 +252,19 @@ QByteArray encode(const QImage& image)
         const std::vector<uchar>& rows = filteredRows(pixels, opaque, space);
         stream = compressed(QByteArrayView(rows.data(), qsizetype(rows.size())), space);
     } catch (const std::bad_alloc&) {
-        return {}; // an image too large for the memory left
+        stream = {}; // an image too large for the memory left
     }
-    if (stream.isEmpty())
+    // Not needed once compressed: gone before the file is put together.
+    releaseIfHuge(space.filtered);
+    if (stream.isEmpty()) {
+        releaseIfHuge(space.compressed);
         return {};
+    }
     png.reserve(png.size() + stream.size() + 12 * (stream.size() / qsizetype(maxIdatLength) + 2));
     for (qsizetype at = 0; at < stream.size(); at += qsizetype(maxIdatLength))
         appendChunk(png, "IDAT", stream.sliced(at, std::min(stream.size() - at, qsizetype(maxIdatLength))));
     appendChunk(png, "IEND", {});
+    releaseIfHuge(space.compressed);
     return png;
 }
 
