@@ -1,6 +1,7 @@
 #include "annotate/Renderer.h"
 
 #include "annotate/ArrowGeometry.h"
+#include "io/Resolution.h"
 
 #include <QColorSpace>
 #include <QFontDatabase>
@@ -17,7 +18,6 @@ namespace {
 constexpr double boxCornerRadiusPerUnit = 2;
 constexpr double textOutlineShare = 0.08;
 constexpr double highlightAlpha = 0.55;
-constexpr double inchesPerMetre = 1 / 0.0254;
 
 // Draws `image` over the whole pixel space, replacing what is there, alpha included.
 void drawReplacing(QPainter& painter, const QImage& image, const QRectF& bounds)
@@ -118,10 +118,7 @@ std::optional<QImage> exportImage(const QImage& base, const QImage& pixelated, c
     if (result.isNull())
         return std::nullopt;
     result.setColorSpace(base.colorSpace().isValid() ? base.colorSpace() : QColorSpace(QColorSpace::SRgb));
-    // Pixels ÷ unit points, at 72 points per inch.
-    const int dotsPerMetre = qRound(72 * unit * inchesPerMetre);
-    result.setDotsPerMeterX(dotsPerMetre);
-    result.setDotsPerMeterY(dotsPerMetre);
+    Resolution::setUnit(result, unit);
     QPainter painter(&result);
     if (!painter.isActive())
         return std::nullopt;

@@ -3,7 +3,7 @@
 #include "settings/Localization.h"
 
 // The tool titles stand in S in the order of the tools, starting here.
-static_assert(static_cast<int>(S::toolArrow) == 12 && static_cast<int>(S::toolBlur) == 16);
+static_assert(static_cast<int>(S::toolBlur) - static_cast<int>(S::toolArrow) == 4);
 
 const QList<Tool>& allTools()
 {

@@ -17,7 +17,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
 #include <QMenuBar>
@@ -84,7 +83,7 @@ AppDelegate* AppDelegate::shared()
     return sharedDelegate;
 }
 
-void AppDelegate::applicationDidFinishLaunching(const QStringList& args)
+void AppDelegate::applicationDidFinishLaunching(const CommandLine::Arguments& args)
 {
     sharedDelegate = this;
     SettingsWindowController::shared().setHotKeyFailures([this] { return m_hotKeyFailures; });
@@ -93,12 +92,8 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& args)
     const QIcon mark = Logo::trayImage();
     QApplication::setWindowIcon(mark);
     m_statusItem = std::make_unique<QSystemTrayIcon>();
-#ifdef Q_OS_MACOS
-    m_statusItem->setIcon(Logo::menuBarImage());
-#else
     // X11 trays show a mask icon as it is, black on a dark panel: they get the coloured mark.
     m_statusItem->setIcon(mark);
-#endif
     rebuildMenu();
     // A click opens the menu too, as on every panel where the icon has no other use.
     connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -115,10 +110,9 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& args)
     connect(&notifier, &SettingsNotifier::settingsChanged, this, &AppDelegate::settingsChanged, Qt::DirectConnection);
     connect(&notifier, &SettingsNotifier::shortcutRecording, this, &AppDelegate::recordingChanged, Qt::DirectConnection);
 
-    const qsizetype open = args.indexOf(QStringLiteral("--open"));
-    if (open >= 0 && open + 1 < args.size())
-        EditorController::open(QUrl::fromLocalFile(QFileInfo(args.at(open + 1)).absoluteFilePath()), false);
-    if (args.contains(QStringLiteral("--settings")))
+    if (args.openPath)
+        EditorController::open(QUrl::fromLocalFile(*args.openPath), false);
+    if (args.showSettings)
         openSettings();
 }
 

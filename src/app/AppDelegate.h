@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandLine.h"
 #include "settings/Shortcut.h"
 
 #include <QList>
@@ -29,7 +30,7 @@ public:
 
     // Builds the menus and the tray icon, registers the hot keys, follows the settings and
     // honours "--open PATH" and "--settings" in `args`. Runs once, inside the event loop.
-    void applicationDidFinishLaunching(const QStringList& args);
+    void applicationDidFinishLaunching(const CommandLine::Arguments& args);
 
     // The shortcuts whose last registration failed, area before full screen.
     const QList<Shortcut>& hotKeyFailures() const { return m_hotKeyFailures; }

@@ -19,7 +19,6 @@ constexpr double cornerRadius = 0.22;
 constexpr double lettersWidthLimit = 0.74;
 constexpr double lettersHeightLimit = 0.56;
 constexpr double iconInset = 0.09;
-constexpr int templatePixels = 32;
 constexpr int iconBaseSizes[] = {16, 32, 128, 256, 512};
 
 // The outlines of `text` in the bold system font, baseline at y = 0. The size only sets the
@@ -95,16 +94,6 @@ QImage image(int pixels, bool isTemplate, double inset)
         painter.fillPath(placed, isTemplate ? QColor(Qt::black) : QColor(Qt::white));
     }
     return bitmap;
-}
-
-QIcon menuBarImage()
-{
-    const QImage mark = image(templatePixels, true);
-    if (mark.isNull())
-        return Symbols::icon(QStringLiteral("camera.viewfinder"));
-    QIcon icon(pixmapOf(mark, 2));
-    icon.setIsMask(true);
-    return icon;
 }
 
 QIcon trayImage()

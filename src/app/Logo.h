@@ -19,10 +19,6 @@ QColor brand();
 // `inset` is the transparent margin on each side as a fraction of the side.
 QImage image(int pixels, bool isTemplate, double inset = 0);
 
-// The tray's template mark: 16 × 16 points backed by 32 pixels, flagged as a mask for panels
-// that tint such icons; the "camera.viewfinder" symbol when the mark cannot be drawn.
-QIcon menuBarImage();
-
 // The tray mark for panels that show icons as they are (every X11 tray): the brand-coloured
 // square with white letters, which stands out on dark and light panels alike.
 QIcon trayImage();

@@ -25,17 +25,17 @@ int main(int argc, char** argv)
     // The program logs nothing: Qt's notes (a platform that cannot raise a window without a
     // display, a missing runtime folder) are not for the user.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    const QStringList args = processArguments(argc, argv);
+    const CommandLine::Arguments args = CommandLine::parse(processArguments(argc, argv));
 
     // The self-test and the icon-set writer only draw into images: fonts need a Gui
     // application, but never a window or a display.
-    if (const auto output = CommandLine::flagValue(args, CommandLine::renderTestFlag)) {
+    if (const auto& output = args.renderTestOutput) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication drawingOnly(argc, argv);
         SelfTest::run(*output);
         return 0;
     }
-    if (const auto folder = CommandLine::flagValue(args, CommandLine::makeIconsetFlag)) {
+    if (const auto& folder = args.iconsetFolder) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication drawingOnly(argc, argv);
         return Logo::writeIconset(*folder).ok() ? 0 : 1;
@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
 
-    if (const auto folder = CommandLine::flagValue(args, CommandLine::snapshotSettingsFlag)) {
+    if (const auto& folder = args.settingsSnapshots) {
         return SettingsWindowController::shared().snapshots(*folder).ok() ? 0 : 1;
     }
 

@@ -15,6 +15,7 @@ class QLineEdit;
 // turned into annotations with the current tool and colour, a text field while a text is typed,
 // and the committed annotations with their undo history.
 class CanvasView : public QWidget {
+    Q_OBJECT
 public:
     CanvasView(const QImage& image, double unit, QWidget* parent = nullptr);
 

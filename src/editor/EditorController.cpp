@@ -22,11 +22,10 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -125,11 +124,11 @@ EditorController::EditorController(const QImage& image, double unit)
 
     connect(m_toolbar->toolControl(), &SegmentedControl::selectionChanged, this, &EditorController::toolChanged);
     connect(m_toolbar->colorControl(), &SegmentedControl::selectionChanged, this, &EditorController::colorChanged);
-    connect(m_toolbar->autoButton(), &QPushButton::clicked, this, &EditorController::autoBlur);
-    connect(m_toolbar->undoButton(), &QToolButton::clicked, m_canvas, &CanvasView::undo);
-    connect(m_toolbar->linkButton(), &QPushButton::clicked, this, &EditorController::shareLink);
-    connect(m_toolbar->copyButton(), &QPushButton::clicked, this, &EditorController::copyImage);
-    connect(m_toolbar->saveButton(), &QPushButton::clicked, this, &EditorController::save);
+    for (const EditorCommand& command : EditorCommands::all()) {
+        const auto* action = std::get_if<EditorAction>(&command.target);
+        if (QAbstractButton* button = action ? m_toolbar->button(*action) : nullptr)
+            connect(button, &QAbstractButton::clicked, this, [this, command] { perform(command); });
+    }
 }
 
 EditorController::~EditorController() = default;
@@ -148,6 +147,22 @@ void EditorController::select(Tool tool)
 {
     m_toolbar->toolControl()->setSelectedIndex(rawValue(tool));
     m_canvas->setTool(tool);
+}
+
+void EditorController::perform(const EditorCommand& command)
+{
+    if (const Tool* tool = std::get_if<Tool>(&command.target)) {
+        select(*tool);
+        return;
+    }
+    switch (std::get<EditorAction>(command.target)) {
+    case EditorAction::autoBlur: autoBlur(); break;
+    case EditorAction::undo: m_canvas->undo(); break;
+    case EditorAction::link: shareLink(); break;
+    case EditorAction::copy: copyImage(); break;
+    case EditorAction::save: save(); break;
+    case EditorAction::close: m_window->close(); break;
+    }
 }
 
 void EditorController::toolChanged(int index)
@@ -190,7 +205,7 @@ void EditorController::save()
 
 void EditorController::shareLink()
 {
-    QPushButton* linkButton = m_toolbar->linkButton();
+    QAbstractButton* linkButton = m_toolbar->button(EditorAction::link);
     if (!linkButton->isEnabled())
         return;
     if (!Settings::shareConfigured()) {
@@ -221,7 +236,7 @@ void EditorController::finishUpload(const Share::Result& result)
         Toast::show(L(S::linkCopied), *link);
         return;
     }
-    QPushButton* linkButton = m_toolbar->linkButton();
+    QAbstractButton* linkButton = m_toolbar->button(EditorAction::link);
     linkButton->setEnabled(true);
     linkButton->setText(L(S::link));
     showSheet(L(S::uploadFailed, Share::errorDescription(std::get<Share::Error>(result))));
@@ -229,7 +244,7 @@ void EditorController::finishUpload(const Share::Result& result)
 
 void EditorController::autoBlur()
 {
-    QPushButton* autoButton = m_toolbar->autoButton();
+    QAbstractButton* autoButton = m_toolbar->button(EditorAction::autoBlur);
     autoButton->setEnabled(false);
     autoButton->setText(L(S::searching));
     AutoRedact::detectAsync(m_canvas->base(), [editor = QPointer<EditorController>(this)](QList<QRectF> regions) {
@@ -240,7 +255,7 @@ void EditorController::autoBlur()
 
 void EditorController::finishAutoBlur(const QList<QRectF>& regions)
 {
-    QPushButton* autoButton = m_toolbar->autoButton();
+    QAbstractButton* autoButton = m_toolbar->button(EditorAction::autoBlur);
     autoButton->setEnabled(true);
     autoButton->setText(L(S::autoBlur));
     if (regions.isEmpty()) {

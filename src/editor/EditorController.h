@@ -1,6 +1,7 @@
 #pragma once
 
 #include "annotate/Tool.h"
+#include "editor/EditorCommands.h"
 #include "share/Share.h"
 
 #include <QColor>
@@ -22,6 +23,7 @@ class QMessageBox;
 // copy, link, auto-blur. Every open editor is kept alive by openEditors() until its window
 // closes; late results of an upload or a search for a closed editor are dropped.
 class EditorController : public QObject {
+    Q_OBJECT
 public:
     // Opens the image at `url` in a new editor, deleting the file once read when
     // `deleteAfterLoad`; a file that cannot be opened is reported and left as it is. Returns at
@@ -40,6 +42,8 @@ public:
     // Centres the window, brings it to the front and gives the canvas the keys.
     void show();
     void select(Tool tool);
+    // Runs a command of the toolbar or the keyboard map.
+    void perform(const EditorCommand& command);
 
     void autoBlur();
     void shareLink();

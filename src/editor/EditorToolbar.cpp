@@ -15,21 +15,28 @@ namespace {
 constexpr int spacing = 10;
 constexpr int sideInset = 12;
 
-// Toolbar controls never take the focus: it stays on the canvas, where the keys and an open
-// text field need it.
-template <typename Button>
-Button* button(const QString& text, const QString& symbol, const QString& toolTip)
+// A button with a title is a push button; a symbol alone makes a flat tool button that names
+// itself to screen readers by its tip. Toolbar controls never take the focus: it stays on the
+// canvas, where the keys and an open text field need it.
+QAbstractButton* makeButton(const CommandButton& look)
 {
-    auto* made = new Button();
-    made->setText(text);
-    if (!symbol.isEmpty())
-        made->setIcon(Symbols::icon(symbol));
-    made->setToolTip(toolTip);
+    QAbstractButton* made = nullptr;
+    if (look.title) {
+        made = new QPushButton(L(*look.title));
+    } else {
+        auto* flat = new QToolButton();
+        flat->setAutoRaise(true);
+        flat->setAccessibleName(L(look.toolTip));
+        made = flat;
+    }
+    if (*look.symbol)
+        made->setIcon(Symbols::icon(QString::fromLatin1(look.symbol)));
+    made->setToolTip(L(look.toolTip));
     made->setFocusPolicy(Qt::NoFocus);
     return made;
 }
 
-void tintWithAccent(QPushButton& button)
+void tintWithAccent(QAbstractButton& button)
 {
     QPalette colors = button.palette();
     colors.setColor(QPalette::Button, colors.color(QPalette::Highlight));
@@ -43,11 +50,6 @@ EditorToolbar::EditorToolbar(const QList<QColor>& colors, QWidget* parent)
     : QWidget(parent)
     , m_toolControl(new SegmentedControl)
     , m_colorControl(new SegmentedControl)
-    , m_autoButton(button<QPushButton>(L(S::autoBlur), QStringLiteral("wand.and.stars"), L(S::autoBlurTip)))
-    , m_undoButton(button<QToolButton>(QString(), QStringLiteral("arrow.uturn.backward"), L(S::undoTip)))
-    , m_linkButton(button<QPushButton>(L(S::link), QStringLiteral("link"), L(S::linkTip)))
-    , m_copyButton(button<QPushButton>(L(S::copy), QString(), L(S::copyTip)))
-    , m_saveButton(button<QPushButton>(L(S::save), QString(), L(S::saveTip)))
 {
     for (const Tool tool : allTools())
         m_toolControl->addSegment(Symbols::icon(symbol(tool)), title(tool),
@@ -56,9 +58,6 @@ EditorToolbar::EditorToolbar(const QList<QColor>& colors, QWidget* parent)
         m_colorControl->addSegment(swatch(color), QString(), L(S::colorTip));
     m_toolControl->setSelectedIndex(0);
     m_colorControl->setSelectedIndex(0);
-    m_undoButton->setAccessibleName(L(S::undoTip));
-    m_undoButton->setAutoRaise(true);
-    tintWithAccent(*m_saveButton);
 
     setFixedHeight(barHeight);
     auto* row = new QHBoxLayout(this);
@@ -67,11 +66,16 @@ EditorToolbar::EditorToolbar(const QList<QColor>& colors, QWidget* parent)
     row->addWidget(m_toolControl);
     row->addWidget(m_colorControl);
     row->addStretch(1);
-    row->addWidget(m_autoButton);
-    row->addWidget(m_undoButton);
-    row->addWidget(m_linkButton);
-    row->addWidget(m_copyButton);
-    row->addWidget(m_saveButton);
+    for (const EditorCommand& command : EditorCommands::all()) {
+        const auto* action = std::get_if<EditorAction>(&command.target);
+        if (!action || !command.button)
+            continue;
+        QAbstractButton* made = makeButton(*command.button);
+        m_buttons.insert(*action, made);
+        row->addWidget(made);
+    }
+    // Saving is what most captures end with.
+    tintWithAccent(*m_buttons.value(EditorAction::save));
 }
 
 QIcon EditorToolbar::swatch(const QColor& color)

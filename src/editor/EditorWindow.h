@@ -10,6 +10,7 @@ class EditorController;
 // so the map works the same with any keyboard layout. While a text is typed on the canvas every
 // key belongs to the text field.
 class EditorWindow : public QWidget {
+    Q_OBJECT
 public:
     EditorWindow();
 
@@ -22,10 +23,5 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Ctrl with one of S, Z, C, W, L; false for any other key.
-    bool performCommand(quint32 keyCode);
-    // A tool letter, Delete, Forward Delete or Escape, whatever the modifiers.
-    bool performPlainKey(quint32 keyCode);
-
     QPointer<EditorController> m_editor;
 };

@@ -1,9 +1,10 @@
 #include "io/ImageLoader.h"
 
+#include "io/Resolution.h"
+
 #include <QFile>
 #include <QImageReader>
 #include <QtEndian>
-#include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,8 +16,6 @@ namespace {
 constexpr int allocationLimitMegabytes = 1024;
 // Far beyond any screen; a header claiming more is refused before anything is allocated.
 constexpr qint64 maxPixels = qint64(1) << 28;
-
-constexpr double metresPerInch = 0.0254;
 
 // A file that stops giving data once its deadline has passed: the decoder then sees a file
 // that ends early and stops soon, instead of working on a file built to take minutes.
@@ -70,7 +69,7 @@ std::optional<double> pngHorizontalDpi(QFile& file)
             const QByteArray data = file.read(9);
             if (length != 9 || data.size() < 9 || data[8] != 1) // 1: pixels per metre
                 return std::nullopt;
-            return qFromBigEndian<quint32>(data.constData()) * metresPerInch;
+            return Resolution::dotsPerInch(qFromBigEndian<quint32>(data.constData()));
         }
         if (!file.seek(file.pos() + qint64(length) + 4)) // data and CRC
             return std::nullopt;
@@ -83,14 +82,7 @@ std::optional<double> reportedHorizontalDpi(const QImage& image)
     static const int defaultDotsPerMeter = QImage(1, 1, QImage::Format_ARGB32).dotsPerMeterX();
     if (image.dotsPerMeterX() == defaultDotsPerMeter)
         return std::nullopt;
-    return image.dotsPerMeterX() * metresPerInch;
-}
-
-double unitForResolution(std::optional<double> dpi)
-{
-    if (!dpi || !(*dpi > 72))
-        return 1;
-    return std::max(1.0, std::round(*dpi / 72));
+    return Resolution::dotsPerInch(image.dotsPerMeterX());
 }
 
 }
@@ -115,7 +107,7 @@ std::optional<LoadedImage> load(const QUrl& url, QDeadlineTimer deadline)
     if (!reader.read(&image) || image.isNull() || deadline.hasExpired())
         return std::nullopt;
     const std::optional<double> dpi = isPng ? pngHorizontalDpi(file) : reportedHorizontalDpi(image);
-    return LoadedImage{image, unitForResolution(dpi)};
+    return LoadedImage{image, Resolution::unitOf(dpi)};
 }
 
 }

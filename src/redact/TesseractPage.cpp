@@ -1,5 +1,7 @@
 #include "redact/TesseractPage.h"
 
+#include "io/Resolution.h"
+
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -7,16 +9,10 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-
-constexpr double metresPerInch = 0.0254;
-
-}
-
 TesseractPage TesseractPage::of(const QImage& image)
 {
     TesseractPage page;
-    page.dpi = std::clamp(qRound(image.dotsPerMeterX() * metresPerInch), 70, 2400);
+    page.dpi = std::clamp(qRound(Resolution::dotsPerInch(image.dotsPerMeterX())), 70, 2400);
     // Tesseract's own grey conversion and thresholding read the colours best. It ignores
     // alpha, so transparent parts are shown on white, as a viewer would.
     if (image.hasAlphaChannel()) {

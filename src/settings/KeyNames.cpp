@@ -1,6 +1,7 @@
 #include "settings/KeyNames.h"
 
 #include <QHash>
+#include <limits>
 
 namespace KeyNames {
 namespace {
@@ -37,6 +38,14 @@ std::optional<QString> name(quint32 keyCode)
     if (found == table().constEnd())
         return std::nullopt;
     return *found;
+}
+
+std::optional<quint32> keyCode(const QString& name)
+{
+    const quint32 code = table().key(name, std::numeric_limits<quint32>::max());
+    if (code == std::numeric_limits<quint32>::max())
+        return std::nullopt;
+    return code;
 }
 
 QString menuEquivalent(quint32 keyCode)

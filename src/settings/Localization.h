@@ -25,10 +25,6 @@ enum class S {
     menuFolder,
     menuSettings,
     menuQuit,
-    permTitle,
-    permText,
-    permOpen,
-    permLater,
     openFailed,
     toolArrow,
     toolRect,
@@ -74,7 +70,7 @@ enum class S {
     keyNotSaved,
     keyMalformed,
 };
-inline constexpr int stringKeyCount = 55;
+inline constexpr int stringKeyCount = 51;
 static_assert(static_cast<int>(S::keyMalformed) + 1 == stringKeyCount);
 
 // The text of `key` in `lang`.

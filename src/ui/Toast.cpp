@@ -37,6 +37,7 @@ QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, double o
 }
 
 class Panel : public QWidget {
+    Q_OBJECT
 public:
     Panel(const QString& title, const QString& detail)
         : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
@@ -104,3 +105,5 @@ void show(const QString& title, const QString& detail, std::chrono::milliseconds
 }
 
 }
+
+#include "Toast.moc"

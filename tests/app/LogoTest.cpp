@@ -85,10 +85,13 @@ TEST_F(LogoIconset, LargestIconHasItsSquare92PixelsFromEachEdge)
     ASSERT_EQ(icon.width(), 1024);
 
     // 0.09 × 1024 = 92.16: the first 92 pixels on every side are empty, pixel 92 is 84 % covered.
-    for (int y = 0; y < 1024; ++y)
-        for (int x = 0; x < 1024; ++x)
-            if (x < 92 || y < 92 || x >= 932 || y >= 932)
+    for (int y = 0; y < 1024; ++y) {
+        for (int x = 0; x < 1024; ++x) {
+            if (x < 92 || y < 92 || x >= 932 || y >= 932) {
                 ASSERT_EQ(alphaAt(icon, x, y), 0) << x << "," << y;
+            }
+        }
+    }
     for (const QPoint edge : {QPoint(92, 512), QPoint(931, 512), QPoint(512, 92), QPoint(512, 931)})
         EXPECT_NEAR(alphaAt(icon, edge.x(), edge.y()), 0.84 * 255, 8) << edge.x() << "," << edge.y();
     EXPECT_EQ(icon.pixel(93, 512), Logo::brand().rgba());
@@ -123,23 +126,15 @@ TEST(Logo, TemplateIsABlackSquareWithTransparentLetters)
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             const QRgb pixel = mark.pixel(x, y);
-            if (qAlpha(pixel) > 0)
+            if (qAlpha(pixel) > 0) {
                 ASSERT_EQ(qRed(pixel) | qGreen(pixel) | qBlue(pixel), 0) << x << "," << y;
+            }
             const bool insideRoundedSquare = x >= 7 && x < 25 && y >= 7 && y < 25;
             holes += insideRoundedSquare && qAlpha(pixel) < 64;
         }
     EXPECT_EQ(alphaAt(mark, 0, 0), 0);      // the rounded corner
     EXPECT_EQ(alphaAt(mark, 16, 0), 255);   // the square reaches the edge
     EXPECT_GT(holes, 25);                   // the letters are cut out
-}
-
-TEST(Logo, MenuBarImageIsA16PointMaskBackedBy32Pixels)
-{
-    const QIcon icon = Logo::menuBarImage();
-    EXPECT_TRUE(icon.isMask());
-    const QPixmap pixmap = icon.pixmap(QSize(16, 16), 2.0);
-    EXPECT_EQ(pixmap.size(), QSize(32, 32));
-    EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_ARGB32), Logo::image(32, true).convertToFormat(QImage::Format_ARGB32));
 }
 
 // Every X11 tray shows icons untinted, on panels from black to white.

@@ -150,8 +150,9 @@ TEST(CaptureWithoutTheRealTool, TheFileAloneDecides)
         QTemporaryDir place;
         const QString probe = place.filePath("probe");
         const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
-        if (::link(self.constData(), QFile::encodeName(probe).constData()) != 0)
+        if (::link(self.constData(), QFile::encodeName(probe).constData()) != 0) {
             ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), probe));
+        }
         if (c.script) {
             QFile tool(place.filePath("tavelin-capture"));
             ASSERT_TRUE(tool.open(QIODevice::WriteOnly));

@@ -226,8 +226,8 @@ TEST_F(EditorTest, ToolbarHoldsItsControlsInOrder)
     EXPECT_EQ(toolbar.colorControl()->count(), 6);
     EXPECT_EQ(toolbar.toolControl()->selectedIndex(), 0);
     EXPECT_EQ(toolbar.colorControl()->selectedIndex(), 0);
-    EXPECT_EQ(toolbar.autoButton()->text(), L(S::autoBlur));
-    EXPECT_EQ(toolbar.linkButton()->text(), L(S::link));
+    EXPECT_EQ(toolbar.button(EditorAction::autoBlur)->text(), L(S::autoBlur));
+    EXPECT_EQ(toolbar.button(EditorAction::link)->text(), L(S::link));
 }
 
 TEST_F(EditorTest, EveryControlGetsItsFullWidthInEveryLanguage)
@@ -447,8 +447,8 @@ TEST_F(LinkTest, UploadedLinkIsCopiedAndShown)
     EditorController* editor = &openEditor();
     press(Qt::Key_L, Qt::ControlModifier);
     press(Qt::Key_L, Qt::ControlModifier); // the button is busy: no second upload
-    EXPECT_FALSE(editor->toolbar().linkButton()->isEnabled());
-    EXPECT_EQ(editor->toolbar().linkButton()->text(), L(S::uploading));
+    EXPECT_FALSE(editor->toolbar().button(EditorAction::link)->isEnabled());
+    EXPECT_EQ(editor->toolbar().button(EditorAction::link)->text(), L(S::uploading));
 
     ASSERT_TRUE(runUntil([&] { return !isOpen(editor); }, 15000));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://l.example/x1");
@@ -470,8 +470,8 @@ TEST_F(LinkTest, RefusedKeyIsExplainedAndTheButtonIsReadyAgain)
     editor.shareLink();
     ASSERT_TRUE(runUntil([&] { return !sheets(editor).isEmpty(); }, 15000));
     EXPECT_EQ(sheets(editor).front()->text(), L(S::uploadFailed, L(S::wrongKey)));
-    EXPECT_TRUE(editor.toolbar().linkButton()->isEnabled());
-    EXPECT_EQ(editor.toolbar().linkButton()->text(), L(S::link));
+    EXPECT_TRUE(editor.toolbar().button(EditorAction::link)->isEnabled());
+    EXPECT_EQ(editor.toolbar().button(EditorAction::link)->text(), L(S::link));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 }
 
@@ -487,8 +487,8 @@ TEST_F(LinkTest, BrokenServerLeavesTheLinkButtonReadyWithAReadableError)
         const QString text = sheets(editor).front()->text();
         EXPECT_TRUE(text.startsWith(L(S::uploadFailed, QString()))) << text.toStdString();
         EXPECT_GT(text.size(), L(S::uploadFailed, QString()).size());
-        EXPECT_TRUE(editor.toolbar().linkButton()->isEnabled());
-        EXPECT_EQ(editor.toolbar().linkButton()->text(), L(S::link));
+        EXPECT_TRUE(editor.toolbar().button(EditorAction::link)->isEnabled());
+        EXPECT_EQ(editor.toolbar().button(EditorAction::link)->text(), L(S::link));
         editor.window().close();
     }
 }
@@ -581,10 +581,10 @@ TEST_F(EditorTest, AutoBlurAddsOneStepOfBlursOrSaysNothingWasFound)
     EditorController& editor = openEditor(page("Write to anna.smith@example.com today"));
     drawArrow(editor.canvas());
     editor.autoBlur();
-    EXPECT_FALSE(editor.toolbar().autoButton()->isEnabled());
-    EXPECT_EQ(editor.toolbar().autoButton()->text(), L(S::searching));
-    ASSERT_TRUE(runUntil([&] { return editor.toolbar().autoButton()->isEnabled(); }, 60000));
-    EXPECT_EQ(editor.toolbar().autoButton()->text(), L(S::autoBlur));
+    EXPECT_FALSE(editor.toolbar().button(EditorAction::autoBlur)->isEnabled());
+    EXPECT_EQ(editor.toolbar().button(EditorAction::autoBlur)->text(), L(S::searching));
+    ASSERT_TRUE(runUntil([&] { return editor.toolbar().button(EditorAction::autoBlur)->isEnabled(); }, 60000));
+    EXPECT_EQ(editor.toolbar().button(EditorAction::autoBlur)->text(), L(S::autoBlur));
     const QList<Annotation> items = editor.canvas().items();
     ASSERT_GE(items.size(), 2);
     EXPECT_TRUE(std::holds_alternative<Annotation::Arrow>(items.front().shape));
@@ -595,7 +595,7 @@ TEST_F(EditorTest, AutoBlurAddsOneStepOfBlursOrSaysNothingWasFound)
 
     EditorController& blank = openEditor(page());
     blank.autoBlur();
-    ASSERT_TRUE(runUntil([&] { return blank.toolbar().autoButton()->isEnabled(); }, 60000));
+    ASSERT_TRUE(runUntil([&] { return blank.toolbar().button(EditorAction::autoBlur)->isEnabled(); }, 60000));
     ASSERT_EQ(sheets(blank).size(), 1);
     EXPECT_EQ(sheets(blank).front()->text(), L(S::nothingTitle));
     EXPECT_EQ(sheets(blank).front()->informativeText(), L(S::nothingText));

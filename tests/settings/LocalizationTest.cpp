@@ -80,15 +80,13 @@ TEST_F(LocalizationTest, TypographicCharactersAndToolPositions)
 {
     EXPECT_EQ(text(S::menuOpen, Lang::en), QString("Open image") + QChar(0x2026));
     EXPECT_EQ(text(S::openFailed, Lang::en), QString("Couldn") + QChar(0x2019) + "t open the image");
-    EXPECT_TRUE(text(S::permText, Lang::en).contains(QChar(0x201C)));
-    EXPECT_TRUE(text(S::permText, Lang::uk).contains(QChar(0x00AB)));
+    EXPECT_TRUE(text(S::nothingText, Lang::uk).contains(QChar(0x00AB)));
     EXPECT_TRUE(text(S::appTooltip, Lang::ru).contains(QChar(0x2014)));
     EXPECT_TRUE(text(S::shortcutHint, Lang::en).contains(QString(QChar(0x2318)) + ", " + QChar(0x2325)
                                                           + " or " + QChar(0x2303)));
     const S tools[] = {S::toolArrow, S::toolRect, S::toolText, S::toolHighlight, S::toolBlur};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(static_cast<int>(tools[i]), 12 + i);
-    EXPECT_EQ(static_cast<int>(S::wrongKey), 50);
+        EXPECT_EQ(static_cast<int>(tools[i]), static_cast<int>(S::toolArrow) + i);
 }
 
 TEST(Lang, RawValuesAndNativeNames)

@@ -94,7 +94,7 @@ protected:
     std::unique_ptr<AppDelegate> launch(const QStringList& args = {"tavelin"})
     {
         auto delegate = std::make_unique<AppDelegate>();
-        delegate->applicationDidFinishLaunching(args);
+        delegate->applicationDidFinishLaunching(CommandLine::parse(args));
         return delegate;
     }
 };

@@ -106,7 +106,7 @@ bool X11Client::waitUntilManaged(xcb_window_t window)
     const char name[] = "_NET_CLIENT_LIST";
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
         m_connection, xcb_intern_atom(m_connection, false, sizeof name - 1, name), nullptr);
-    const xcb_atom_t clientList = atom ? atom->atom : XCB_ATOM_NONE;
+    const xcb_atom_t clientList = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(atom);
     for (int attempt = 1; attempt <= 250; ++attempt) {
         xcb_get_property_reply_t* reply = xcb_get_property_reply(

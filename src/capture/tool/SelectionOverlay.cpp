@@ -22,7 +22,7 @@ QImage dimmedCopy(const QImage& desktop, const QRect& area)
         auto* to = reinterpret_cast<quint32*>(dimmed.scanLine(y));
         for (int x = 0; x < area.width(); ++x) {
             const quint32 pixel = from[x];
-            to[x] = 0xff000000u | ((pixel >> 1) & 0x7f7f7fu) + ((pixel >> 3) & 0x1f1f1fu);
+            to[x] = 0xff000000u | (((pixel >> 1) & 0x7f7f7fu) + ((pixel >> 3) & 0x1f1f1fu));
         }
     }
     return dimmed;

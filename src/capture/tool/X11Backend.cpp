@@ -2,19 +2,12 @@
 
 #include "X11Desktop.h"
 
+#include "io/Resolution.h"
+
 #include <QGuiApplication>
 #include <QScreen>
-#include <cmath>
 
 namespace {
-
-// The picture's resolution says how many of its pixels make one point of the screen.
-void setScreenScale(QImage& image, qreal devicePixelRatio)
-{
-    const int dotsPerMetre = int(std::lround(72.0 * devicePixelRatio / 0.0254));
-    image.setDotsPerMeterX(dotsPerMetre);
-    image.setDotsPerMeterY(dotsPerMetre);
-}
 
 CaptureResult failure()
 {
@@ -48,7 +41,7 @@ void X11Backend::capture(CaptureMode mode, std::function<void(CaptureResult)> do
         done(failure());
         return;
     }
-    setScreenScale(result.image, primary->devicePixelRatio());
+    Resolution::setUnit(result.image, primary->devicePixelRatio());
     done(std::move(result));
 }
 
@@ -93,7 +86,7 @@ void X11Backend::grabKeyboard()
 CaptureResult X11Backend::cut(const QRect& rect, const QScreen* screen) const
 {
     CaptureResult result {CaptureResult::Status::captured, m_desktop.copy(rect)};
-    setScreenScale(result.image, screen->devicePixelRatio());
+    Resolution::setUnit(result.image, screen->devicePixelRatio());
     return result;
 }
 

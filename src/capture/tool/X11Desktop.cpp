@@ -64,7 +64,7 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 {
     const auto reply = owned(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, true, uint16_t(strlen(name)), name), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // Up to `count` 32-bit items of a window property.
