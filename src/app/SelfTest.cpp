@@ -85,12 +85,8 @@ void run(const QString& output)
 
     const std::optional<QImage> exported = Renderer::exportImage(image, pixelated, items, exportUnit);
     // A file that was not written must not be reported as saved.
-    if (!exported) {
+    if (!exported || !PngWriter::write(*exported, output).ok()) {
         printLine(QStringLiteral("Помилка експорту"));
-        return;
-    }
-    if (const WriteResult written = PngWriter::write(*exported, output); !written.ok()) {
-        printLine(QStringLiteral("Помилка експорту: ") + written.reason());
         return;
     }
     printLine(QStringLiteral("Збережено: ") + output);

@@ -54,6 +54,7 @@ void ungrab(xcb_connection_t* x, quint8 keycode, quint16 modifiers)
 // Hands each press of a held combination to its grab. Installed once for the application, as
 // its child: it goes, and leaves the event dispatch, when the application does.
 class X11KeyGrabFilter : public QObject, public QAbstractNativeEventFilter {
+    Q_OBJECT
 public:
     using QObject::QObject;
 
@@ -124,3 +125,5 @@ bool X11KeyGrab::isAvailable()
 {
     return connection() != nullptr;
 }
+
+#include "X11KeyGrab.moc"

@@ -26,6 +26,7 @@ QByteArray tiff(const QImage& image)
 // Holds the image or its PNG, whichever is smaller to keep, and encodes a format when asked.
 // The PNG, once made, replaces the image; the TIFF, asked for rarely, is made anew each time.
 class LazyImageData : public QMimeData {
+    Q_OBJECT
 public:
     LazyImageData(const QImage& image, const QByteArray& png) : m_image(png.isEmpty() ? image : QImage()), m_png(png) {}
 
@@ -78,3 +79,5 @@ void put(const QImage& image, const QByteArray& png)
 }
 
 }
+
+#include "Clipboard.moc"

@@ -20,6 +20,7 @@ constexpr qint64 maxPixels = qint64(1) << 28;
 // A file that stops giving data once its deadline has passed: the decoder then sees a file
 // that ends early and stops soon, instead of working on a file built to take minutes.
 class DeadlineFile : public QFile {
+    Q_OBJECT
 public:
     explicit DeadlineFile(QDeadlineTimer deadline) : m_deadline(deadline) {}
 
@@ -111,3 +112,5 @@ std::optional<LoadedImage> load(const QUrl& url, QDeadlineTimer deadline)
 }
 
 }
+
+#include "ImageLoader.moc"
