@@ -126,12 +126,14 @@ TEST_F(AtomicFileTest, LeavesWhatIsThereAlone)
         EXPECT_FALSE(AtomicFile::createNew(at, "new", AtomicFile::Readers::ownerOnly).ok());
 
         EXPECT_EQ(entries(place.path()), before);
-        if (QFileInfo(elsewhere).exists())
+        if (QFileInfo(elsewhere).exists()) {
             EXPECT_EQ(contents(elsewhere), "old");
-        else
+        } else {
             EXPECT_FALSE(QFileInfo::exists(elsewhere));
-        if (QFileInfo(at).isFile() && !QFileInfo(at).isSymLink())
+        }
+        if (QFileInfo(at).isFile() && !QFileInfo(at).isSymLink()) {
             EXPECT_EQ(contents(at), "old");
+        }
     }
 }
 
