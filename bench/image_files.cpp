@@ -104,10 +104,12 @@ void BM_SaveAndCopy5K(benchmark::State& state)
     for (auto _ : state) {
         if (encodeOnce) {
             const QByteArray png = PngWriter::encode(image);
-            PngWriter::writeEncoded(png, path);
+            if (!PngWriter::writeEncoded(png, path).ok())
+                state.SkipWithError("the file was not written");
             Clipboard::put(image, png);
         } else {
-            PngWriter::write(image, path);
+            if (!PngWriter::write(image, path).ok())
+                state.SkipWithError("the file was not written");
             Clipboard::put(image);
         }
     }

@@ -108,17 +108,19 @@ QIcon trayImage()
     return icon.isNull() ? Symbols::icon(QStringLiteral("camera.viewfinder")) : icon;
 }
 
-void writeIconset(const QString& dir)
+WriteResult writeIconset(const QString& dir)
 {
     QDir().mkpath(dir);
+    WriteResult result = WriteResult::done();
     for (const int baseSize : iconBaseSizes) {
         for (const int scale : {1, 2}) {
             const QImage mark = image(baseSize * scale, false, iconInset);
-            if (mark.isNull())
-                continue;
-            PngWriter::write(mark, dir + QLatin1Char('/') + iconFileName(baseSize, scale));
+            WriteResult written = PngWriter::write(mark, dir + QLatin1Char('/') + iconFileName(baseSize, scale));
+            if (result.ok())
+                result = std::move(written);
         }
     }
+    return result;
 }
 
 }

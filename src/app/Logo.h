@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/WriteResult.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QImage>
@@ -22,8 +24,8 @@ QImage image(int pixels, bool isTemplate, double inset = 0);
 QIcon trayImage();
 
 // Fills `dir` (created with its missing parents) with the ten icon files of the icon set,
-// 16 to 1024 pixels, replacing files already there. Silent: a file that cannot be made is
-// skipped.
-void writeIconset(const QString& dir);
+// 16 to 1024 pixels, replacing files already there. A file that cannot be made is skipped;
+// the first such failure is the result.
+WriteResult writeIconset(const QString& dir);
 
 }

@@ -85,7 +85,7 @@ void run(const QString& output)
 
     const std::optional<QImage> exported = Renderer::exportImage(image, pixelated, items, exportUnit);
     // A file that was not written must not be reported as saved.
-    if (!exported || PngWriter::write(*exported, output)) {
+    if (!exported || !PngWriter::write(*exported, output).ok()) {
         printLine(QStringLiteral("Помилка експорту"));
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -50,16 +51,20 @@ void ungrab(xcb_connection_t* x, quint8 keycode, quint16 modifiers)
 
 }
 
-// Hands each press of a held combination to its grab. Installed once for the process.
-class X11KeyGrabFilter : public QAbstractNativeEventFilter {
+// Hands each press of a held combination to its grab. Installed once for the application, as
+// its child: it goes, and leaves the event dispatch, when the application does.
+class X11KeyGrabFilter : public QObject, public QAbstractNativeEventFilter {
+    Q_OBJECT
 public:
+    using QObject::QObject;
+
     static void installIfNeeded()
     {
-        static bool installed = false;
+        static QPointer<X11KeyGrabFilter> installed;
         if (installed)
             return;
-        installed = true;
-        qGuiApp->installNativeEventFilter(new X11KeyGrabFilter);
+        installed = new X11KeyGrabFilter(qGuiApp);
+        qGuiApp->installNativeEventFilter(installed);
     }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
@@ -137,3 +142,5 @@ bool X11KeyGrab::isAvailable()
 {
     return connection() != nullptr;
 }
+
+#include "X11KeyGrab.moc"

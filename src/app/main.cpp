@@ -52,8 +52,7 @@ int main(int argc, char** argv)
     if (const auto& folder = args.iconsetFolder) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication drawingOnly(argc, argv);
-        Logo::writeIconset(*folder);
-        return 0;
+        return Logo::writeIconset(*folder).ok() ? 0 : 1;
     }
 
     // The settings pictures need widgets, but no more than the offscreen platform gives.
@@ -61,8 +60,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication offscreen(argc, argv);
         QtTranslations::follow();
-        SettingsWindowController::shared().snapshots(*folder);
-        return 0;
+        return SettingsWindowController::shared().snapshots(*folder).ok() ? 0 : 1;
     }
 
     if (!CommandLine::hasDisplay()) {

@@ -1,5 +1,6 @@
 #include "editor/EditorController.h"
 
+#include "ui/Alert.h"
 #include "ui/SystemColors.h"
 #include "io/Clipboard.h"
 #include "io/ImageLoader.h"
@@ -24,6 +25,8 @@
 #include <QPointer>
 #include <QAbstractButton>
 #include <QScreen>
+#include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,6 +37,8 @@ constexpr QSize minimumWindowSize(1080, 320);
 constexpr QSize screenlessFrame(1440, 900);
 // Twice the canvas's padding.
 constexpr double canvasMargins = 32;
+// Far longer than any real image takes; a file that needs more is built to stall its reader.
+constexpr std::chrono::seconds decodeLimit{20};
 
 // What a window manager adds around a window: a title bar and thin borders. Known only once
 // the window is mapped, so a typical frame is allowed for.
@@ -50,18 +55,34 @@ std::optional<QRect> primaryVisibleFrame()
 
 void EditorController::open(const QUrl& url, bool deleteAfterLoad)
 {
-    const std::optional<LoadedImage> loaded = ImageLoader::load(url);
-    if (!loaded) {
-        QMessageBox alert(QMessageBox::Warning, QStringLiteral("Tavelin"), L(S::openFailed), QMessageBox::Ok);
-        alert.setWindowModality(Qt::ApplicationModal);
-        alert.exec();
-        return;
-    }
-    if (deleteAfterLoad)
-        QFile::remove(url.toLocalFile());
-    auto* editor = new EditorController(loaded->image, loaded->unit);
-    editors.append(editor);
-    editor->show();
+    // Reading waits on the disk and decoding a hostile file can take long: both happen on a
+    // worker while the interface goes on, and whichever comes first, the image or the limit,
+    // settles the open.
+    auto settled = std::make_shared<bool>(false);
+    const auto finish = [url, deleteAfterLoad, settled](const std::optional<LoadedImage>& loaded) {
+        if (*settled)
+            return;
+        *settled = true;
+        if (!loaded) {
+            QMessageBox* alert = Alert::create(QMessageBox::Warning, L(S::openFailed));
+            // Modal for the whole application, but not waited for: nothing follows it.
+            alert->setWindowModality(Qt::ApplicationModal);
+            alert->setAttribute(Qt::WA_DeleteOnClose);
+            alert->show();
+            return;
+        }
+        if (deleteAfterLoad)
+            QFile::remove(url.toLocalFile());
+        auto* editor = new EditorController(loaded->image, loaded->unit);
+        editors.append(editor);
+        editor->show();
+    };
+    QTimer::singleShot(decodeLimit, qApp, [finish] { finish(std::nullopt); });
+    QThreadPool::globalInstance()->start([url, finish] {
+        std::optional<LoadedImage> loaded = ImageLoader::load(url, QDeadlineTimer(decodeLimit));
+        QMetaObject::invokeMethod(qApp, [finish, loaded = std::move(loaded)] { finish(loaded); },
+                                  Qt::QueuedConnection);
+    });
 }
 
 const QList<EditorController*>& EditorController::openEditors()
@@ -275,8 +296,8 @@ void EditorController::windowWillClose()
 
 QMessageBox* EditorController::showSheet(const QString& text, const QString& informativeText, bool isWarning)
 {
-    auto* alert = new QMessageBox(isWarning ? QMessageBox::Warning : QMessageBox::Information, QStringLiteral("Tavelin"), text, QMessageBox::Ok, m_window.get());
-    alert->setInformativeText(informativeText);
+    QMessageBox* alert = Alert::create(isWarning ? QMessageBox::Warning : QMessageBox::Information, text,
+                                       informativeText, m_window.get());
     alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->open();

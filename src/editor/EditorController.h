@@ -26,7 +26,8 @@ class EditorController : public QObject {
     Q_OBJECT
 public:
     // Opens the image at `url` in a new editor, deleting the file once read when
-    // `deleteAfterLoad`; a file that cannot be opened is reported and left as it is.
+    // `deleteAfterLoad`; a file that cannot be opened is reported and left as it is. Returns at
+    // once: the file is read on a worker, and the editor or the alert appears when it is done.
     static void open(const QUrl& url, bool deleteAfterLoad);
     static const QList<EditorController*>& openEditors();
     // Red, orange, yellow, green, blue, black: the colour segments in order.

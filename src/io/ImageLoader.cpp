@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QImageReader>
 #include <QtEndian>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ImageLoader {
 namespace {
@@ -14,6 +17,40 @@ namespace {
 constexpr int allocationLimitMegabytes = 1024;
 // Far beyond any screen; a header claiming more is refused before anything is allocated.
 constexpr qint64 maxPixels = qint64(1) << 28;
+
+// A file that stops giving data once its deadline has passed: the decoder then sees a file
+// that ends early and stops soon, instead of working on a file built to take minutes.
+class DeadlineFile : public QFile {
+    Q_OBJECT
+public:
+    explicit DeadlineFile(QDeadlineTimer deadline) : m_deadline(deadline) {}
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_deadline.hasExpired())
+            return -1;
+        return QFile::readData(data, maxSize);
+    }
+
+private:
+    QDeadlineTimer m_deadline;
+};
+
+// Opens `path` for reading when it is a regular file. Opening does not wait: a pipe's open
+// would block until something writes to it.
+bool openRegularFile(QFile& file, const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+}
 
 // The horizontal resolution of a PNG's pHYs chunk in dots per inch; none when the chunk is
 // missing, gives only an aspect ratio, or the file is no PNG.
@@ -72,12 +109,12 @@ std::optional<double> reportedHorizontalDpi(const QImage& image)
 
 }
 
-std::optional<LoadedImage> load(const QUrl& url)
+std::optional<LoadedImage> load(const QUrl& url, QDeadlineTimer deadline)
 {
     if (!url.isLocalFile())
         return std::nullopt;
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
+    DeadlineFile file(deadline);
+    if (!openRegularFile(file, url.toLocalFile()))
         return std::nullopt;
 
     // Files laid out as our writer lays them out, every capture on its way to the editor among
@@ -98,7 +135,7 @@ std::optional<LoadedImage> load(const QUrl& url)
     const QByteArray format = reader.format();
 
     QImage image;
-    if (!reader.read(&image) || image.isNull())
+    if (!reader.read(&image) || image.isNull() || deadline.hasExpired())
         return std::nullopt;
     std::optional<double> dpi;
     if (format == "png")
@@ -111,3 +148,5 @@ std::optional<LoadedImage> load(const QUrl& url)
 }
 
 }
+
+#include "ImageLoader.moc"

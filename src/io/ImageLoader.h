@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QUrl>
 #include <optional>
@@ -13,8 +14,9 @@ struct LoadedImage {
 namespace ImageLoader {
 
 // The first image of the file and its unit, from the horizontal resolution (dpi ÷ 72, rounded,
-// half away from zero; 1 without a resolution). None for a file that is missing, not an image,
-// corrupt, truncated, or claims dimensions no screen produces.
-std::optional<LoadedImage> load(const QUrl& url);
+// half away from zero; 1 without a resolution). None for a file that is missing, not a regular
+// file (a pipe would keep the reader waiting for a writer), not an image, corrupt, truncated,
+// claims dimensions no screen produces, or is not decoded before `deadline`.
+std::optional<LoadedImage> load(const QUrl& url, QDeadlineTimer deadline = QDeadlineTimer::Forever);
 
 }

@@ -37,6 +37,14 @@ struct PredictPaeth {
     }
 };
 
+// The byte one pixel left of `bytes[i]`; for the first pixel, one of the zeros before the row.
+// A signed offset: an unsigned one would wrap around for the first pixel.
+template <int Bpp>
+uchar left(const uchar* bytes, std::size_t i)
+{
+    return bytes[std::ptrdiff_t(i) - Bpp];
+}
+
 // The sum of the residuals' magnitudes as signed bytes (|r| = min(r, 256 - r) for a byte r).
 // Runs of 256 bytes sum to at most 256 × 128, so they fit 16 bits, which the compiler adds
 // eight at a time.
@@ -49,7 +57,7 @@ std::uint32_t cost(const uchar* row, const uchar* above, std::size_t length)
         const std::size_t end = std::min(length, start + run);
         std::uint16_t sum = 0;
         for (std::size_t i = start; i < end; ++i) {
-            const auto residual = uchar(row[i] - Predictor::predict(row[i - Bpp], above[i], above[i - Bpp]));
+            const auto residual = uchar(row[i] - Predictor::predict(left<Bpp>(row, i), above[i], left<Bpp>(above, i)));
             sum = std::uint16_t(sum + std::min(residual, uchar(-residual)));
         }
         total += sum;
@@ -61,7 +69,7 @@ template <int Bpp, typename Predictor>
 void apply(const uchar* row, const uchar* above, std::size_t length, uchar* out)
 {
     for (std::size_t i = 0; i < length; ++i)
-        out[i] = static_cast<uchar>(row[i] - Predictor::predict(row[i - Bpp], above[i], above[i - Bpp]));
+        out[i] = static_cast<uchar>(row[i] - Predictor::predict(left<Bpp>(row, i), above[i], left<Bpp>(above, i)));
 }
 
 template <int Bpp>

@@ -1,11 +1,10 @@
 #include "io/PngWriter.h"
 
+#include "io/AtomicFile.h"
 #include "io/HugePages.h"
 #include "io/PngFilters.h"
 
 #include <QColorSpace>
-#include <QFile>
-#include <QSaveFile>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -13,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <cstdint>
 #include <memory>
@@ -32,6 +32,9 @@ constexpr std::size_t maxChunkLength = (std::size_t(1) << 31) - 1;
 constexpr std::size_t maxStoredBlock = 65535;
 // Smaller images are filtered in one piece: handing work to a thread costs more than it saves.
 constexpr std::size_t minimumBandBytes = std::size_t(4) << 20;
+// Buffers up to this size stay with the thread for the next image (an 8K screen's fit); those
+// of a huge image go at once, or the process would keep them for good.
+constexpr std::size_t keptBufferBytes = std::size_t(160) << 20;
 constexpr uchar colourTypeRgb = 2;
 constexpr uchar colourTypeRgba = 6;
 
@@ -145,15 +148,33 @@ const std::vector<uchar>& filteredRows(const QImage& image, bool opaque, Workspa
     return space.filtered;
 }
 
-// A zlib stream of `data`; empty when compression fails.
+std::size_t compressInto(QByteArrayView data, Workspace& space, std::size_t room)
+{
+    space.compressed.resize(room);
+    return libdeflate_zlib_compress(space.compressor.get(), data.data(), std::size_t(data.size()),
+                                    space.compressed.data(), space.compressed.size());
+}
+
+// A zlib stream of `data`; empty when compression fails. A huge input first gets room for a
+// quarter of its size, which screens' pictures fit with plenty to spare: room for the worst
+// case would hold as much memory again as the input.
 QByteArrayView compressed(QByteArrayView data, Workspace& space)
 {
     if (!space.compressor)
         return {};
-    space.compressed.resize(libdeflate_zlib_compress_bound(space.compressor.get(), std::size_t(data.size())));
-    const std::size_t length = libdeflate_zlib_compress(space.compressor.get(), data.data(), std::size_t(data.size()),
-                                                        space.compressed.data(), space.compressed.size());
+    const std::size_t bound = libdeflate_zlib_compress_bound(space.compressor.get(), std::size_t(data.size()));
+    std::size_t length = 0;
+    if (bound > keptBufferBytes)
+        length = compressInto(data, space, bound / 4);
+    if (length == 0)
+        length = compressInto(data, space, bound);
     return QByteArrayView(space.compressed.data(), qsizetype(length));
+}
+
+void releaseIfHuge(std::vector<uchar>& buffer)
+{
+    if (buffer.capacity() > keptBufferBytes)
+        std::vector<uchar>().swap(buffer);
 }
 
 void appendBigEndian(QByteArray& out, std::uint32_t value)
@@ -286,49 +307,36 @@ QByteArray encode(const QImage& image, Effort effort)
         const std::vector<uchar>& rows = filteredRows(pixels, opaque, space);
         stream = compressed(QByteArrayView(rows.data(), qsizetype(rows.size())), space);
     } catch (const std::bad_alloc&) {
-        return {}; // an image too large for the memory left
+        stream = {}; // an image too large for the memory left
     }
-    if (stream.isEmpty())
+    // Not needed once compressed: gone before the file is put together.
+    releaseIfHuge(space.filtered);
+    if (stream.isEmpty()) {
+        releaseIfHuge(space.compressed);
         return {};
+    }
     png.reserve(png.size() + stream.size() + 12 * (stream.size() / qsizetype(maxIdatLength) + 2));
     for (qsizetype at = 0; at < stream.size(); at += qsizetype(maxIdatLength))
         appendChunk(png, "IDAT", stream.sliced(at, std::min(stream.size() - at, qsizetype(maxIdatLength))));
     appendChunk(png, "IEND", {});
+    releaseIfHuge(space.compressed);
     return png;
 }
 
-std::optional<QString> write(const QImage& image, const QString& path)
+WriteResult write(const QImage& image, const QString& path)
 {
-    return writeEncoded(encode(image), path);
+    const QByteArray png = encode(image);
+    // encode() fails only on a null image or when memory runs out.
+    if (png.isEmpty())
+        return WriteResult::failed(image.isNull() ? EINVAL : ENOMEM);
+    return writeEncoded(png, path);
 }
 
-std::optional<QString> writeEncoded(const QByteArray& png, const QString& path)
+WriteResult writeEncoded(const QByteArray& png, const QString& path)
 {
     if (png.isEmpty())
-        return QStringLiteral("The image cannot be encoded as PNG");
-    // The data goes to a temporary file beside the target, renamed over it only when complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.write(png);
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
-}
-
-std::optional<QString> writeNew(const QByteArray& png, const QString& path)
-{
-    if (png.isEmpty())
-        return QStringLiteral("The image cannot be encoded as PNG");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return file.errorString();
-    if (file.write(png) != png.size() || !file.flush()) {
-        const QString error = file.errorString();
-        file.remove();
-        return error;
-    }
-    return std::nullopt;
+        return WriteResult::failed(EINVAL);
+    return AtomicFile::replace(path, png, AtomicFile::Readers::asUmaskSays);
 }
 
 }

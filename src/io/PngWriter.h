@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
-#include <optional>
+
+#include "io/WriteResult.h"
 
 // Every PNG the program writes goes through here: pHYs from the image's dots per metre, its
 // colour space kept, RGB when every pixel is opaque, per-row filters, libdeflate compression
@@ -18,17 +19,11 @@ enum class Effort { smallest, fastest };
 // pixels, chunks and resolution.
 QByteArray encode(const QImage& image, Effort effort = Effort::smallest);
 
-// Writes the PNG to `path`, replacing what is there; on failure no partial file is left and
-// the system's error text is returned.
-std::optional<QString> write(const QImage& image, const QString& path);
+// Writes the PNG to `path`, replacing what is there; on failure no partial file is left.
+WriteResult write(const QImage& image, const QString& path);
 
-// The same for a PNG already made by `encode`, so a caller that also needs the bytes (the
-// clipboard, say) encodes once.
-std::optional<QString> writeEncoded(const QByteArray& png, const QString& path);
-
-// Writes the PNG to `path` only if nothing is there (checked and created in one step); a file
-// that is there is never touched. On failure nothing is left behind and the system's error
-// text is returned.
-[[nodiscard]] std::optional<QString> writeNew(const QByteArray& png, const QString& path);
+// The same for a PNG already made by `encode` (not empty), so a caller that also needs the
+// bytes (the clipboard, say) encodes once.
+WriteResult writeEncoded(const QByteArray& png, const QString& path);
 
 }

@@ -73,14 +73,17 @@ enum class S {
     badServerAddress,
     answerTooLarge,
     noTray,
+    settingsNotSaved,
+    keyNotSaved,
+    keyMalformed,
 };
-inline constexpr int stringKeyCount = 55;
-static_assert(static_cast<int>(S::noTray) + 1 == stringKeyCount);
+inline constexpr int stringKeyCount = 58;
+static_assert(static_cast<int>(S::keyMalformed) + 1 == stringKeyCount);
 
 // The text of `key` in `lang`.
 QString text(S key, Lang lang);
 // The text of `key` in the language the settings hold right now (read on every call).
 QString L(S key);
-// For the texts with a "%@" placeholder (hotkeyTaken, uploadFailed, the tips that name a key): the placeholder replaced
-// by `argument`, taken literally.
+// For the texts with a "%@" placeholder (hotkeyTaken, uploadFailed, saveFailed,
+// settingsNotSaved, keyNotSaved): the placeholder replaced by `argument`, taken literally.
 QString L(S key, const QString& argument);

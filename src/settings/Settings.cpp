@@ -4,6 +4,8 @@
 
 #include <QSettings>
 #include <QStandardPaths>
+#include <functional>
+#include <memory>
 
 namespace Settings {
 namespace {
@@ -14,17 +16,49 @@ const QString fullShortcutKey = QStringLiteral("fullShortcut");
 const QString saveFolderKey = QStringLiteral("saveFolder");
 const QString shareServerKey = QStringLiteral("shareServer");
 
+std::unique_ptr<QSettings>& storeSlot()
+{
+    static std::unique_ptr<QSettings> settings;
+    return settings;
+}
+
 QSettings& store()
 {
-    static QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                              QStringLiteral("Tavelin"), QStringLiteral("Tavelin"));
-    return settings;
+    std::unique_ptr<QSettings>& settings = storeSlot();
+    if (!settings)
+        settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                               QStringLiteral("Tavelin"), QStringLiteral("Tavelin"));
+    return *settings;
+}
+
+// Makes `edit`, which touches only `keys`, and writes it to the file. When the file cannot be
+// written the keys get their old values back, so that nothing reads a value the file does not
+// hold.
+void commit(const QStringList& keys, const std::function<void(QSettings&)>& edit)
+{
+    // A store keeps the first failure it met for good: after one, only a new store tells
+    // whether the file can be written now.
+    if (store().status() != QSettings::NoError)
+        storeSlot().reset();
+    QList<QVariant> before;
+    for (const QString& key : keys)
+        before.append(store().value(key));
+    edit(store());
+    store().sync();
+    if (store().status() == QSettings::NoError)
+        return;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (before[i].isValid())
+            store().setValue(keys[i], before[i]);
+        else
+            store().remove(keys[i]);
+    }
+    emit notifier().writeFailed(store().fileName());
 }
 
 void write(const QString& key, const QVariant& value)
 {
-    store().setValue(key, value);
-    store().sync();
+    commit({key}, [&](QSettings& settings) { settings.setValue(key, value); });
 }
 
 // The text under `key`; empty when absent or not a text.
@@ -39,7 +73,10 @@ std::optional<Shortcut> load(const QString& key)
     const QVariant value = store().value(key);
     if (value.typeId() != QMetaType::QByteArray)
         return std::nullopt;
-    return Shortcut::fromJson(value.toByteArray());
+    const std::optional<Shortcut> shortcut = Shortcut::fromJson(value.toByteArray());
+    if (!shortcut || !shortcut->isUsableHotKey())
+        return std::nullopt;
+    return shortcut;
 }
 
 void storeShortcut(const Shortcut& shortcut, const QString& key)
@@ -128,9 +165,9 @@ QString shareToken()
     return TokenStore::read();
 }
 
-void setShareToken(const QString& token)
+WriteResult setShareToken(const QString& token)
 {
-    TokenStore::write(token.trimmed());
+    return TokenStore::write(token.trimmed());
 }
 
 bool shareConfigured()
@@ -140,10 +177,11 @@ bool shareConfigured()
 
 void resetToDefaults()
 {
-    store().remove(areaShortcutKey);
-    store().remove(fullShortcutKey);
-    store().remove(saveFolderKey);
-    store().sync();
+    const QStringList keys{areaShortcutKey, fullShortcutKey, saveFolderKey};
+    commit(keys, [&](QSettings& settings) {
+        for (const QString& key : keys)
+            settings.remove(key);
+    });
     emit notifier().settingsChanged();
 }
 

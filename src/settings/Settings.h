@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/WriteResult.h"
 #include "settings/Localization.h"
 #include "settings/Shortcut.h"
 
@@ -20,10 +21,14 @@ signals:
     void settingsChanged();
     // The shortcut recorder started (true) or stopped (false) waiting for a key.
     void shortcutRecording(bool recording);
+    // A change could not be written to the settings file `fileName` (a read-only folder, say);
+    // it is dropped, so everything reads as it did before the change.
+    void writeFailed(const QString& fileName);
 };
 
 // The persisted settings of the user. Every getter reads the store anew, every setter writes
-// at once; a stored value that cannot be read gives its default and stays as it is.
+// at once; a stored value that cannot be read gives its default and stays as it is. A stored
+// shortcut that is no usable hot key (Shortcut::isUsableHotKey) counts as unreadable.
 namespace Settings {
 
 inline constexpr char settingsChangedName[] = "TavelinSettingsChanged";
@@ -49,9 +54,10 @@ void setSaveFolder(const QUrl& folder);
 // Stored trimmed and without trailing slashes; no notification.
 QString shareServer();
 void setShareServer(const QString& server);
-// Kept by TokenStore, not here; stored trimmed; no notification.
+// Kept by TokenStore, not here; stored trimmed; no notification. A key that is not well
+// formed (TokenStore::isWellFormed) is refused.
 QString shareToken();
-void setShareToken(const QString& token);
+WriteResult setShareToken(const QString& token);
 // Both a server and an access key are set.
 bool shareConfigured();
 

@@ -69,6 +69,11 @@ QByteArray Shortcut::toJson() const
     return QStringLiteral("{\"keyCode\":%1,\"modifiers\":%2}").arg(keyCode).arg(modifiers).toUtf8();
 }
 
+bool Shortcut::isUsableHotKey() const
+{
+    return modifiers & (HotKeyModifier::command | HotKeyModifier::option | HotKeyModifier::control);
+}
+
 std::optional<Shortcut> Shortcut::fromJson(const QByteArray& json)
 {
     QJsonParseError error;

@@ -37,6 +37,9 @@ struct Shortcut {
     // joined by "+": "Ctrl+Shift+2", "Alt+Super+F5". Stored values keep their own form.
     QString display() const;
     quint32 menuModifierMask() const;
+    // Holds command, option or control: a combination that cannot be typed by accident. A
+    // global grab of anything less would take a key away from every program.
+    bool isUsableHotKey() const;
     // Hot-key bits of the modifiers set in keyboard-event `flags`; every other flag is ignored.
     static quint32 carbonModifiers(quint64 flags);
 

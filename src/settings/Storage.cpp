@@ -1,6 +1,6 @@
 #include "settings/Storage.h"
 
-#include "io/PngWriter.h"
+#include "io/AtomicFile.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
 
@@ -27,19 +27,20 @@ std::variant<QUrl, QString> saveNew(const QByteArray& png)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QString directory = folder().toLocalFile();
-    std::optional<QString> error;
+    QString error;
     for (int copy = 1; copy <= maxCopiesPerSecond; ++copy) {
         const QString path = directory + QLatin1Char('/') + fileName(now, copy);
-        error = PngWriter::writeNew(png, path);
-        if (!error)
+        const WriteResult written = AtomicFile::createNew(path, png, AtomicFile::Readers::asUmaskSays);
+        if (written.ok())
             return QUrl::fromLocalFile(path);
+        error = written.reason();
         // Anything at the name, even a dangling link, makes it taken; any other failure is
         // the folder's and the next name would fail the same way.
         const QFileInfo there(path);
         if (!there.exists() && !there.isSymLink())
             break;
     }
-    return *error;
+    return error;
 }
 
 QString fileName(const QDateTime& when, int copy)

@@ -1,12 +1,14 @@
 #include "settings/TokenStore.h"
 
-#include "io/PrivateFile.h"
+#include "io/AtomicFile.h"
 #include "settings/Keychain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,7 +45,8 @@ QString filePath()
     return folder + QLatin1Char('/') + fileName;
 }
 
-// The trimmed contents; none when the file is missing, unreadable or not UTF-8.
+// The trimmed contents; none when the file is missing, unreadable or not UTF-8. A key that is
+// not well formed reads as no key.
 std::optional<QString> readFile(const QString& path)
 {
     QFile file(path);
@@ -56,7 +59,8 @@ std::optional<QString> readFile(const QString& path)
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
-    return text.trimmed();
+    const QString key = text.trimmed();
+    return isWellFormed(key) ? key : QString();
 }
 
 QString migrateFromKeychain()
@@ -64,10 +68,22 @@ QString migrateFromKeychain()
     const QString key = Keychain::findPassword(keychainService, fileName).trimmed();
     if (key.isEmpty())
         return {};
-    write(key);
+    if (!isWellFormed(key))
+        return {};
+    // Kept for this process even when the file cannot be written; the keyring still holds it
+    // for the next start.
+    static_cast<void>(write(key));
     return key;
 }
 
+}
+
+bool isWellFormed(const QString& key)
+{
+    const QList<uint> characters = key.toUcs4();
+    return !characters.isEmpty() && std::all_of(characters.cbegin(), characters.cend(), [](uint c) {
+        return QChar::isPrint(char32_t(c)) && !QChar::isSpace(char32_t(c));
+    });
 }
 
 QString read()
@@ -80,15 +96,19 @@ QString read()
     return *cached;
 }
 
-void write(const QString& value)
+WriteResult write(const QString& value)
 {
+    if (!value.isEmpty() && !isWellFormed(value))
+        return WriteResult::failed(EINVAL);
     cached = value;
     const QString path = filePath();
-    if (value.isEmpty())
-        ::unlink(QFile::encodeName(path).constData());
-    else
-        // Never readable by others, and a reader never sees half a key.
-        PrivateFile::replace(path, value.toUtf8());
+    if (value.isEmpty()) {
+        if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+            return WriteResult::failed(errno);
+        return WriteResult::done();
+    }
+    // Never readable by others, and a reader never sees half a key.
+    return AtomicFile::replace(path, value.toUtf8(), AtomicFile::Readers::ownerOnly);
 }
 
 void forgetCached()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/WriteResult.h"
+
 #include <QString>
 
 // The link server's access key: kept in the file "share-token" of the folder "Tavelin" in the
@@ -7,11 +9,18 @@
 // there is no file, a key left in the Secret Service keyring is taken over into the file.
 namespace TokenStore {
 
-// The current key, possibly empty. After the first call the file is not read again.
+// A key that can go into a request header as it is: one line of visible characters, no
+// spaces. Anything else could add lines of its own to the request.
+bool isWellFormed(const QString& key);
+
+// The current key, possibly empty; a file holding a key that is not well formed gives the
+// empty string. After the first call the file is not read again.
 QString read();
 
-// Stores `value` (already trimmed) as the current key; the empty string deletes the file.
-void write(const QString& value);
+// Stores `value` (already trimmed) as the current key; the empty string deletes the file. A
+// key that is not well formed is refused and changes nothing. A key that cannot be stored
+// stays the current key of this process only.
+WriteResult write(const QString& value);
 
 // Drops the in-memory key so that the next read goes to the file (and keyring) again, as a new
 // process would.

@@ -6,7 +6,9 @@
 #include "settings/KeyCodes.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
+#include "settings/TokenStore.h"
 #include "settingswindow/ShortcutRecorder.h"
+#include "ui/OutsideText.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -91,13 +94,16 @@ QString abbreviatedPath(const QString& path)
     return path;
 }
 
+// A folder's name is outside text: shown literally, in the label and in its tooltip (which
+// would otherwise take markup in the name for its own).
 QLabel* folderLabel(const QString& path)
 {
     auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
     const QString shown = QDir::toNativeSeparators(abbreviatedPath(path));
     label->setText(label->fontMetrics().elidedText(shown, Qt::ElideMiddle, folderLabelWidth));
     label->setMaximumWidth(folderLabelWidth);
-    label->setToolTip(shown);
+    label->setToolTip(Qt::convertFromPlainText(OutsideText::readable(shown), Qt::WhiteSpaceNoWrap));
     return label;
 }
 
@@ -162,11 +168,14 @@ SettingsWindowController& SettingsWindowController::shared()
 SettingsWindowController::SettingsWindowController() : warning(new QLabel)
 {
     warning->setObjectName(QStringLiteral("warning"));
+    warning->setTextFormat(Qt::PlainText);
     warning->setWordWrap(true);
     QPalette palette = warning->palette();
     palette.setColor(QPalette::WindowText, SystemColors::red);
     warning->setPalette(palette);
     warning->hide();
+    connect(&Settings::notifier(), &SettingsNotifier::writeFailed, this,
+            &SettingsWindowController::settingsNotWritten);
 }
 
 void SettingsWindowController::setHotKeyWay(HotKeyWay way)
@@ -198,19 +207,21 @@ void SettingsWindowController::show()
     settingsWindow->activateWindow();
 }
 
-void SettingsWindowController::snapshots(const QString& dir)
+WriteResult SettingsWindowController::snapshots(const QString& dir)
 {
     const Lang stored = Settings::language();
+    WriteResult result = WriteResult::done();
     for (Lang lang : allLangs()) {
         Settings::setLanguage(lang);
         show();
         const QImage image = settingsWindow->grab().toImage();
-        if (image.isNull())
-            continue;
-        PngWriter::write(image, dir + QStringLiteral("/settings-") + rawValue(lang) + QStringLiteral(".png"));
+        WriteResult written = PngWriter::write(image, dir + QStringLiteral("/settings-") + rawValue(lang) + QStringLiteral(".png"));
+        if (result.ok())
+            result = std::move(written);
     }
     Settings::setLanguage(stored);
     settingsWindow->close();
+    return result;
 }
 
 void SettingsWindowController::createWindow()
@@ -299,6 +310,8 @@ void SettingsWindowController::rebuild()
 
     warning->clear();
     warning->hide();
+    if (!keptWarning.isEmpty())
+        showWarning(QString());
 
     auto* newContent = new QWidget(settingsWindow);
     newContent->setObjectName(QStringLiteral("content"));
@@ -348,6 +361,7 @@ void SettingsWindowController::fitWindowToContent()
 
 bool SettingsWindowController::apply(const Shortcut& shortcut, bool forArea)
 {
+    keptWarning.clear();
     const Shortcut other = forArea ? Settings::fullShortcut() : Settings::areaShortcut();
     if (shortcut == other) {
         showWarning(L(S::hotkeyDuplicate));
@@ -368,15 +382,19 @@ bool SettingsWindowController::apply(const Shortcut& shortcut, bool forArea)
 
 void SettingsWindowController::showWarning(const QString& text)
 {
-    warning->setText(text);
-    if (!text.isEmpty())
+    // A change that could not be stored is still reported when the action that made it ends
+    // by clearing the warning.
+    const QString shown = text.isEmpty() ? std::exchange(keptWarning, QString()) : text;
+    warning->setText(shown);
+    if (!shown.isEmpty())
         fitWrappingLabel(warning, warningWidth);
-    warning->setHidden(text.isEmpty());
+    warning->setHidden(shown.isEmpty());
     fitWindowToContent();
 }
 
 void SettingsWindowController::languageChanged(int index)
 {
+    keptWarning.clear();
     const Lang lang = allLangs().value(std::max(index, 0));
     if (lang == Settings::language())
         return;
@@ -406,6 +424,7 @@ void SettingsWindowController::chooseFolder()
         const QList<QUrl> chosen = dialog->selectedUrls();
         if (chosen.isEmpty())
             return;
+        keptWarning.clear();
         saveShare();
         Settings::setSaveFolder(chosen.first());
         rebuild();
@@ -415,6 +434,7 @@ void SettingsWindowController::chooseFolder()
 
 void SettingsWindowController::resetDefaults()
 {
+    keptWarning.clear();
     saveShare();
     Settings::resetToDefaults();
     rebuild();
@@ -422,10 +442,40 @@ void SettingsWindowController::resetDefaults()
 
 void SettingsWindowController::saveShare()
 {
+    keptWarning.clear();
     if (serverField && serverField->text() != Settings::shareServer())
         Settings::setShareServer(serverField->text());
-    if (tokenField && tokenField->text() != Settings::shareToken())
-        Settings::setShareToken(tokenField->text());
+    if (tokenField && tokenField->text().trimmed() != Settings::shareToken())
+        saveToken();
+}
+
+// A key that would break the request it goes into is refused here, where the user can see why.
+void SettingsWindowController::saveToken()
+{
+    const QString key = tokenField->text().trimmed();
+    if (!key.isEmpty() && !TokenStore::isWellFormed(key)) {
+        keepWarning(L(S::keyMalformed));
+        return;
+    }
+    if (const WriteResult stored = Settings::setShareToken(key); !stored.ok()) {
+        keepWarning(L(S::keyNotSaved, stored.reason()));
+        return;
+    }
+    showWarning(QString());
+}
+
+void SettingsWindowController::settingsNotWritten(const QString& fileName)
+{
+    keepWarning(L(S::settingsNotSaved, QDir::toNativeSeparators(fileName)));
+}
+
+// Shown until the end of the action that made the change: what follows the change (a rebuild,
+// a cleared warning) would otherwise hide it at once.
+void SettingsWindowController::keepWarning(const QString& text)
+{
+    keptWarning = text;
+    if (settingsWindow && content)
+        showWarning(text);
 }
 
 void SettingsWindowController::windowWillClose()

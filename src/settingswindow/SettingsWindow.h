@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/HotKeyWay.h"
+#include "io/WriteResult.h"
 #include "settings/Shortcut.h"
 
 #include <QLabel>
@@ -26,9 +27,9 @@ public:
     // front.
     void show();
     // Writes settings-uk.png, settings-en.png and settings-ru.png of the window into `dir`,
-    // then restores the language and closes the window. Files that cannot be written are
-    // skipped.
-    void snapshots(const QString& dir);
+    // then restores the language and closes the window. A file that cannot be written is
+    // skipped; the first such failure is the result.
+    WriteResult snapshots(const QString& dir);
 
     // Where the window learns which shortcuts the desktop refused at their last registration;
     // the running application hands it in. Without one, nothing counts as refused.
@@ -60,6 +61,9 @@ private:
     void chooseFolder();
     void resetDefaults();
     void saveShare();
+    void saveToken();
+    void settingsNotWritten(const QString& fileName);
+    void keepWarning(const QString& text);
     void windowWillClose();
 
     QPointer<QWidget> settingsWindow;
@@ -70,4 +74,7 @@ private:
     std::function<QList<Shortcut>()> hotKeyFailures;
     HotKeyWay hotKeyWay = HotKeyWay::keyGrabs;
     std::function<void()> quitAction;
+    // Why the last change was not stored: shown again after the rebuild or the cleared warning
+    // that ends the action which made the change, forgotten when the next action starts.
+    QString keptWarning;
 };

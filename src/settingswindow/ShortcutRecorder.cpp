@@ -121,14 +121,12 @@ void ShortcutRecorder::handle(const QKeyEvent& event)
         setRecording(false);
         return;
     }
-    const quint32 modifiers = KeyCodes::hotKeyModifiers(event.modifiers());
-    constexpr quint32 required = HotKeyModifier::command | HotKeyModifier::option | HotKeyModifier::control;
-    if (!(modifiers & required) || !keyCode || !KeyNames::name(*keyCode)) {
+    const Shortcut candidate{keyCode.value_or(0), KeyCodes::hotKeyModifiers(event.modifiers())};
+    if (!candidate.isUsableHotKey() || !keyCode || !KeyNames::name(*keyCode)) {
         QApplication::beep();
         return;
     }
 
-    const Shortcut candidate{*keyCode, modifiers};
     setRecording(false);
     if (!onChange || onChange(candidate))
         setShortcut(candidate);

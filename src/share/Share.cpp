@@ -1,14 +1,12 @@
 #include "share/Share.h"
 
 #include "settings/Localization.h"
+#include "share/ShareReply.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QStringDecoder>
 #include <QUrl>
 #include <memory>
 
@@ -50,13 +48,6 @@ QNetworkRequest request(const QUrl& url, const QString& token, std::chrono::mill
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     request.setTransferTimeout(int(timeout.count()));
     return request;
-}
-
-QString responseText(const QByteArray& body)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(body);
-    return decoder.hasError() ? QString() : text.trimmed();
 }
 
 // Errors of the connection or of the HTTP framing, as opposed to the ones Qt derives from a
@@ -114,17 +105,8 @@ void send(const QNetworkRequest& request, const QByteArray& body,
             done(transportError(*reply));
             return;
         }
-        done(Response{status.toInt(), responseText(*received)});
+        done(Response{status.toInt(), ShareReply::text(*received)});
     });
-}
-
-std::optional<QString> linkIn(const QString& text)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-    const QJsonValue url = document.object().value(QLatin1String("url"));
-    if (!document.isObject() || !url.isString())
-        return std::nullopt;
-    return url.toString();
 }
 
 void finishUpload(const SendResult& sent, const Completion& completion)
@@ -138,7 +120,7 @@ void finishUpload(const SendResult& sent, const Completion& completion)
         completion(Error{Failure{Failure::Http{response.status, response.text}}});
         return;
     }
-    if (const auto link = linkIn(response.text))
+    if (const auto link = ShareReply::link(response.text))
         completion(*link);
     else
         completion(Error{Failure{Failure::BadResponse{response.text}}});

@@ -61,7 +61,7 @@ protected:
 
 TEST_F(LogoIconset, WritesTheTenFilesIntoMissingFolders)
 {
-    Logo::writeIconset(nested());
+    ASSERT_TRUE(Logo::writeIconset(nested()).ok());
     expectExactIconset(nested());
 }
 
@@ -73,14 +73,14 @@ TEST_F(LogoIconset, ReplacesOldFiles)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("not an image, and longer than nothing");
     }
-    Logo::writeIconset(nested());
-    Logo::writeIconset(nested());
+    ASSERT_TRUE(Logo::writeIconset(nested()).ok());
+    ASSERT_TRUE(Logo::writeIconset(nested()).ok());
     expectExactIconset(nested());
 }
 
 TEST_F(LogoIconset, LargestIconHasItsSquare92PixelsFromEachEdge)
 {
-    Logo::writeIconset(nested());
+    ASSERT_TRUE(Logo::writeIconset(nested()).ok());
     const QImage icon = QImage(nested() + "/icon_512x512@2x.png").convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(icon.width(), 1024);
 

@@ -8,15 +8,19 @@
 #include "settings/KeyCodes.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
+#include "settings/TokenStore.h"
 #include "settingswindow/SettingsWindow.h"
 #include "support/LinkServer.h"
 #include "support/RawPeer.h"
 #include "support/RunUntil.h"
+#include "support/SmallDisk.h"
 #include "support/TestHome.h"
+#include "ui/OutsideText.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,11 +30,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -121,9 +129,17 @@ protected:
         return image;
     }
 
+    // Opening reads the file on a worker: the editor appears a little later.
+    static void waitForEditors(qsizetype count)
+    {
+        EXPECT_TRUE(runUntil([count] { return EditorController::openEditors().size() == count; }));
+    }
+
     EditorController& openEditor(const QImage& image = page())
     {
+        const qsizetype before = EditorController::openEditors().size();
         EditorController::open(QUrl::fromLocalFile(writeImage(image)), false);
+        waitForEditors(before + 1);
         EditorController& editor = *EditorController::openEditors().back();
         runUntil([&] { return editor.window().isActiveWindow(); });
         return editor;
@@ -170,32 +186,39 @@ protected:
     QTemporaryDir folder;
 };
 
-TEST_F(EditorTest, OpeningAFileThatIsNoImageTellsTheUserAndKeepsTheFile)
+// Each is refused at once, without a read that could wait: a pipe would block its reader until
+// something writes to it.
+TEST_F(EditorTest, WhatCannotBeOpenedIsReportedAndKept)
 {
-    const QString path = folder.filePath("broken.png");
-    QFile file(path);
+    const QString noImage = folder.filePath("broken.png");
+    QFile file(noImage);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not an image at all");
     file.close();
+    const QString pipe = folder.filePath("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString subfolder = folder.filePath("folder.png");
+    ASSERT_TRUE(QDir().mkpath(subfolder));
 
-    QString shownText;
-    QTimer::singleShot(0, [&] {
-        runUntil([] { return QApplication::activeModalWidget() != nullptr; });
-        if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shownText = alert->text();
-            alert->accept();
-        }
-    });
-    EditorController::open(QUrl::fromLocalFile(path), true);
-    EXPECT_EQ(shownText, L(S::openFailed));
-    EXPECT_TRUE(QFile::exists(path));
-    EXPECT_TRUE(EditorController::openEditors().isEmpty());
+    for (const QString& path : {noImage, pipe, subfolder, folder.filePath("missing.png")}) {
+        SCOPED_TRACE(path.toStdString());
+        EditorController::open(QUrl::fromLocalFile(path), true);
+        ASSERT_TRUE(runUntil([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }));
+        auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        EXPECT_EQ(alert->text(), L(S::openFailed));
+        EXPECT_EQ(alert->windowModality(), Qt::ApplicationModal);
+        alert->accept();
+        EXPECT_TRUE(runUntil([] { return !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(QFileInfo::exists(path), path != folder.filePath("missing.png"));
+        EXPECT_TRUE(EditorController::openEditors().isEmpty());
+    }
 }
 
 TEST_F(EditorTest, OpeningACaptureDeletesItsFileAndShowsTheEditor)
 {
     const QString path = writeImage(page(), "capture.png");
     EditorController::open(QUrl::fromLocalFile(path), true);
+    waitForEditors(1);
     EXPECT_FALSE(QFile::exists(path));
     ASSERT_EQ(EditorController::openEditors().size(), 1);
     const EditorWindow& window = EditorController::openEditors().front()->window();
@@ -388,6 +411,29 @@ TEST_F(EditorTest, SaveIntoAFolderThatCannotBeWrittenKeepsEverything)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 }
 
+// Noise compresses to several times the small disk's size: the write fills it part-way.
+TEST_F(EditorTest, SaveOntoAFullDiskSaysWhyAndKeepsTheEditor)
+{
+    SmallDisk disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    Settings::setSaveFolder(QUrl::fromLocalFile(disk.path()));
+    QImage noise(300, 200, QImage::Format_RGB32);
+    QRandomGenerator random(16);
+    for (int y = 0; y < noise.height(); ++y)
+        random.fillRange(reinterpret_cast<quint32*>(noise.scanLine(y)), noise.width());
+
+    EditorController* editor = &openEditor(noise);
+    editor->save();
+    EXPECT_TRUE(isOpen(editor));
+    ASSERT_EQ(sheets(*editor).size(), 1);
+    EXPECT_EQ(sheets(*editor).front()->text(), L(S::saveFailed, disk.path()));
+    EXPECT_EQ(sheets(*editor).front()->informativeText(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    EXPECT_TRUE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    editor->window().close();
+}
+
 TEST_F(EditorTest, CopyPutsTheImageOnTheClipboardAndCloses)
 {
     EditorController* editor = &openEditor();
@@ -418,7 +464,7 @@ protected:
     void configure(const LinkServer& server)
     {
         Settings::setShareServer(server.address());
-        Settings::setShareToken("key");
+        ASSERT_TRUE(Settings::setShareToken("key").ok());
     }
 
     static QList<QWidget*> toasts()
@@ -479,7 +525,7 @@ TEST_F(LinkTest, BrokenServerLeavesTheLinkButtonReadyWithAReadableError)
     for (const QByteArray& answer : {QByteArray(), QByteArray("\x16\x03 no HTTP here\r\n\r\n")}) {
         RawPeer peer(answer);
         Settings::setShareServer(peer.address());
-        Settings::setShareToken("key");
+        ASSERT_TRUE(Settings::setShareToken("key").ok());
         EditorController& editor = openEditor();
         editor.shareLink();
         ASSERT_TRUE(runUntil([&] { return !sheets(editor).isEmpty(); }, 15000));
@@ -488,6 +534,71 @@ TEST_F(LinkTest, BrokenServerLeavesTheLinkButtonReadyWithAReadableError)
         EXPECT_GT(text.size(), L(S::uploadFailed, QString()).size());
         EXPECT_TRUE(editor.toolbar().button(EditorAction::link)->isEnabled());
         EXPECT_EQ(editor.toolbar().button(EditorAction::link)->text(), L(S::link));
+        editor.window().close();
+    }
+}
+
+// A key file edited by hand (or by someone else) can hold line breaks; sent as it is, they
+// would add headers of the file's choosing to the request.
+TEST_F(LinkTest, AKeyThatIsNotOneLineIsNeverSent)
+{
+    LinkServer server(answering(200, R"({"url":"https://l.example/x1"})"));
+    configure(server);
+    for (const QByteArray& key : {QByteArray("key\r\nX-Injected: yes"), QByteArray("key\nX-Injected: yes"),
+                                  QByteArray("key\0X-Injected: yes", 19)}) {
+        QFile file(TestHome::root() + "/.local/share/Tavelin/share-token");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(key);
+        file.close();
+        TokenStore::forgetCached();
+
+        EditorController& editor = openEditor();
+        editor.shareLink();
+        ASSERT_EQ(sheets(editor).size(), 1);
+        EXPECT_EQ(sheets(editor).front()->text(), L(S::shareNotConfigured));
+        sheets(editor).front()->accept();
+        editor.window().close();
+    }
+    runFor(100);
+    for (const LinkServer::Received& request : server.received())
+        EXPECT_FALSE(request.headers.count("X-Injected"));
+    EXPECT_TRUE(server.received().empty());
+    if (QWidget* settings = SettingsWindowController::shared().window())
+        settings->close();
+}
+
+// A server's answer is shown as the text it is, never as markup with links to follow, and a
+// long one is cut to what an alert can show.
+TEST_F(LinkTest, ServerTextIsShownLiterallyAndCut)
+{
+    const std::string html = "<h1>Oops</h1><img src=\"file:///etc/passwd\"><a href=\"file:///etc/passwd\">x</a>";
+    std::string tables;
+    while (tables.size() < 1000 * 1000 - 16)
+        tables += "<table><tr><td>";
+    const struct {
+        std::string body;
+        bool whole;
+    } cases[] = {{html, true}, {tables, false}, {std::string(900 * 1000, 'x'), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.size());
+        LinkServer server(answering(500, c.body));
+        configure(server);
+        EditorController& editor = openEditor();
+        editor.shareLink();
+        ASSERT_TRUE(runUntil([&] { return !sheets(editor).isEmpty(); }, 15000));
+        QMessageBox* alert = sheets(editor).front();
+        EXPECT_EQ(alert->textFormat(), Qt::PlainText);
+        for (const QLabel* label : alert->findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue; // the icon
+            EXPECT_NE(label->textFormat(), Qt::RichText);
+            EXPECT_NE(label->textFormat(), Qt::AutoText);
+            EXPECT_FALSE(label->openExternalLinks());
+        }
+        if (c.whole)
+            EXPECT_TRUE(alert->text().endsWith(QString::fromStdString(html))) << alert->text().toStdString();
+        else
+            EXPECT_LE(alert->text().size(), OutsideText::maxCharacters + 1);
         editor.window().close();
     }
 }
@@ -541,6 +652,7 @@ TEST_F(EditorTest, EditorsOfOneFileAreIndependent)
     const QString path = writeImage(page(), "twice.png");
     EditorController::open(QUrl::fromLocalFile(path), false);
     EditorController::open(QUrl::fromLocalFile(path), false);
+    waitForEditors(2);
     ASSERT_EQ(EditorController::openEditors().size(), 2);
     EditorController* first = EditorController::openEditors().at(0);
     EditorController* second = EditorController::openEditors().at(1);

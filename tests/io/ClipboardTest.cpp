@@ -1,4 +1,5 @@
 #include "io/Clipboard.h"
+#include "io/PngWriter.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -56,6 +57,28 @@ TEST(Clipboard, HoldsOneEntryWithPngAndTiffOfTheSameImage)
     EXPECT_FALSE(data->hasText());
     EXPECT_TRUE(samePixels(decode(data->data("image/png"), "png"), image));
     EXPECT_TRUE(samePixels(decode(data->data("image/tiff"), "tiff"), image));
+}
+
+// What a program gets when it pastes: the PNG made from the image on request, or the one the
+// save already made, and a TIFF made from whichever is held.
+TEST(Clipboard, FormatsAreMadeWhenAskedForFromTheImageOrItsPng)
+{
+    const QImage image = sample();
+    const QByteArray png = PngWriter::encode(image);
+    for (const bool encoded : {false, true}) {
+        SCOPED_TRACE(encoded);
+        if (encoded)
+            Clipboard::put(image, png);
+        else
+            Clipboard::put(image);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_TRUE(data->hasFormat("image/png"));
+        EXPECT_EQ(data->data("image/png"), png);
+        const QImage tiff = decode(data->data("image/tiff"), "tiff");
+        EXPECT_TRUE(samePixels(tiff, image));
+        EXPECT_EQ(tiff.dotsPerMeterX(), image.dotsPerMeterX());
+    }
 }
 
 TEST(Clipboard, ImageThatCannotBeEncodedLeavesTheClipboardEmpty)

@@ -278,9 +278,9 @@ TEST(PngWriterTest, WriteReplacesTheFileWhole)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("shot.png"));
-    ASSERT_FALSE(PngWriter::write(mixed(40, 30, QImage::Format_RGB32, false), path).has_value());
+    ASSERT_TRUE(PngWriter::write(mixed(40, 30, QImage::Format_RGB32, false), path).ok());
     const QImage second = mixed(7, 5, QImage::Format_ARGB32, true);
-    ASSERT_FALSE(PngWriter::write(second, path).has_value());
+    ASSERT_TRUE(PngWriter::write(second, path).ok());
     EXPECT_TRUE(samePixels(QImage(path), second));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("shot.png")});
 }
@@ -290,9 +290,9 @@ TEST(PngWriterTest, WriteTakesARelativePathFromTheWorkingFolder)
     QTemporaryDir dir;
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    const std::optional<QString> error = PngWriter::write(mixed(4, 4, QImage::Format_RGB32, false), QStringLiteral("relative.png"));
+    const WriteResult written = PngWriter::write(mixed(4, 4, QImage::Format_RGB32, false), QStringLiteral("relative.png"));
     QDir::setCurrent(previous);
-    EXPECT_FALSE(error.has_value());
+    EXPECT_TRUE(written.ok());
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("relative.png"))));
 }
 
@@ -307,9 +307,9 @@ TEST(PngWriterTest, FailedWriteLeavesNothingBehindAndSaysWhy)
     };
     for (const QString& target : targets) {
         SCOPED_TRACE(target.toStdString());
-        const std::optional<QString> error = PngWriter::write(image, target);
-        ASSERT_TRUE(error.has_value());
-        EXPECT_FALSE(error->trimmed().isEmpty());
+        const WriteResult written = PngWriter::write(image, target);
+        ASSERT_FALSE(written.ok());
+        EXPECT_FALSE(written.reason().trimmed().isEmpty());
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("folder")});
         EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
     }
@@ -320,6 +320,6 @@ TEST(PngWriterTest, NullImageGivesNoDataAndNoFile)
     QTemporaryDir dir;
     EXPECT_TRUE(PngWriter::encode(QImage()).isEmpty());
     const QString path = dir.filePath(QStringLiteral("null.png"));
-    EXPECT_TRUE(PngWriter::write(QImage(), path).has_value());
+    EXPECT_FALSE(PngWriter::write(QImage(), path).ok());
     EXPECT_FALSE(QFile::exists(path));
 }

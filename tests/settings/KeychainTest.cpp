@@ -99,7 +99,7 @@ TEST_F(KeychainOnBus, ClearedKeyIsTakenOverAgainByTheNextProcess)
 {
     ASSERT_TRUE(keyring->startKeyring());
     ASSERT_TRUE(keyring->store(service, account, "kept"));
-    TokenStore::write(QString());
+    ASSERT_TRUE(TokenStore::write(QString()).ok());
     EXPECT_EQ(TokenStore::read(), QString());
     TokenStore::forgetCached();
     EXPECT_EQ(TokenStore::read(), "kept");

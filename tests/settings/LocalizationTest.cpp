@@ -65,7 +65,7 @@ TEST_F(LocalizationTest, TableIsCompleteAndClean)
     for (int i = 0; i < stringKeyCount; ++i) {
         const S key = static_cast<S>(i);
         const bool hasPlaceholder = QList<S>{S::hotkeyTaken, S::uploadFailed, S::undoTip, S::copyTip, S::saveTip,
-                                             S::linkTip, S::saveFailed}
+                                             S::linkTip, S::saveFailed, S::settingsNotSaved, S::keyNotSaved}
                                         .contains(key);
         for (Lang lang : allLangs()) {
             const QString t = text(key, lang);

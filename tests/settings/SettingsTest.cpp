@@ -3,6 +3,8 @@
 #include "settings/TokenStore.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -16,7 +18,7 @@ protected:
     {
         raw().clear();
         raw().sync();
-        TokenStore::write(QString());
+        ASSERT_TRUE(TokenStore::write(QString()).ok());
         m_connection = QObject::connect(&Settings::notifier(), &SettingsNotifier::settingsChanged,
                                         [this] { ++changes; });
     }
@@ -76,9 +78,9 @@ TEST_F(SettingsTest, EverySetterRoundTrips)
         EXPECT_EQ(Settings::language(), lang);
     }
     Settings::setAreaShortcut({122, 0x1000});
-    Settings::setFullShortcut({4294967295u, 0});
+    Settings::setFullShortcut({4294967295u, 0x100});
     EXPECT_EQ(Settings::areaShortcut(), (Shortcut{122, 0x1000}));
-    EXPECT_EQ(Settings::fullShortcut(), (Shortcut{4294967295u, 0}));
+    EXPECT_EQ(Settings::fullShortcut(), (Shortcut{4294967295u, 0x100}));
     const QUrl folder = QUrl::fromLocalFile(TestHome::root() + "/my shots/ünïcode");
     Settings::setSaveFolder(folder);
     EXPECT_EQ(Settings::saveFolder(), folder);
@@ -98,6 +100,9 @@ TEST_F(SettingsTest, UnreadableValuesFallBackAndStayInTheStore)
         {"areaShortcut", QByteArray(R"({"keyCode":-1,"modifiers":768})")},
         {"areaShortcut", QByteArray("not json")},
         {"areaShortcut", QString(R"({"keyCode":0,"modifiers":256})")},
+        // No command, option or control: grabbed for the whole desktop, plain "a" would be gone.
+        {"areaShortcut", QByteArray(R"({"keyCode":0,"modifiers":0})")},
+        {"fullShortcut", QByteArray(R"({"keyCode":0,"modifiers":512})")},
         {"fullShortcut", 42},
         {"saveFolder", QString("/tmp/as-text")},
         {"saveFolder", QUrl("https://example.com/folder")},
@@ -114,6 +119,38 @@ TEST_F(SettingsTest, UnreadableValuesFallBackAndStayInTheStore)
         raw().remove(c.key);
     }
     EXPECT_EQ(changes, 0);
+}
+
+// A file where the settings folder should be: not even root can write the settings there.
+TEST_F(SettingsTest, ChangesThatCannotBeWrittenAreReportedAndDropped)
+{
+    Settings::setLanguage(Lang::en);
+    Settings::setShareServer("https://kept.example");
+    const QString fileName = raw().fileName();
+    const QString folder = QFileInfo(fileName).path();
+    ASSERT_TRUE(QDir().rename(folder, folder + ".aside"));
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    QStringList reported;
+    const auto connection = QObject::connect(&Settings::notifier(), &SettingsNotifier::writeFailed,
+                                             [&](const QString& file) { reported.append(file); });
+    Settings::setLanguage(Lang::ru);
+    Settings::setAreaShortcut({0, 0x100});
+    Settings::setShareServer("https://lost.example");
+    EXPECT_EQ(reported, QStringList({fileName, fileName, fileName}));
+    EXPECT_EQ(Settings::language(), Lang::en);
+    EXPECT_EQ(Settings::areaShortcut(), Shortcut::defaultArea());
+    EXPECT_EQ(Settings::shareServer(), "https://kept.example");
+
+    // Writable again: the next change is stored and nothing more is reported.
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().rename(folder + ".aside", folder));
+    Settings::setLanguage(Lang::ru);
+    QObject::disconnect(connection);
+    EXPECT_EQ(reported.size(), 3);
+    EXPECT_EQ(QSettings(fileName, QSettings::NativeFormat).value("language").toString(), "ru");
 }
 
 TEST_F(SettingsTest, ServerIsTrimmedAndLosesTrailingSlashes)
@@ -140,7 +177,7 @@ TEST_F(SettingsTest, ServerIsTrimmedAndLosesTrailingSlashes)
 
 TEST_F(SettingsTest, ShareConfiguredNeedsServerAndKey)
 {
-    Settings::setShareToken("  secret-key \n");
+    ASSERT_TRUE(Settings::setShareToken("  secret-key \n").ok());
     EXPECT_EQ(Settings::shareToken(), "secret-key");
     EXPECT_FALSE(Settings::shareConfigured());
     Settings::setShareServer("not a url at all");
@@ -148,9 +185,9 @@ TEST_F(SettingsTest, ShareConfiguredNeedsServerAndKey)
     Settings::setShareServer("/");
     EXPECT_FALSE(Settings::shareConfigured());
     Settings::setShareServer("https://links.example");
-    Settings::setShareToken("TAVELIN_TOKEN=abc");
+    ASSERT_TRUE(Settings::setShareToken("TAVELIN_TOKEN=abc").ok());
     EXPECT_EQ(Settings::shareToken(), "TAVELIN_TOKEN=abc");
-    Settings::setShareToken(" ");
+    ASSERT_TRUE(Settings::setShareToken(" ").ok());
     EXPECT_FALSE(Settings::shareConfigured());
     EXPECT_EQ(changes, 0);
 }
@@ -189,7 +226,7 @@ TEST_F(SettingsTest, ResetRestoresShortcutsAndFolderOnly)
     Settings::setFullShortcut({1, 0x100});
     Settings::setSaveFolder(QUrl::fromLocalFile("/tmp/elsewhere"));
     Settings::setShareServer("https://links.example");
-    Settings::setShareToken("key");
+    ASSERT_TRUE(Settings::setShareToken("key").ok());
     changes = 0;
 
     Settings::resetToDefaults();

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -58,7 +61,12 @@ TEST_F(TokenStoreTest, ReadTrimsTheFileOnce)
         QString key;
     } cases[] = {
         {"abc123\n", "abc123"},
-        {" \t abc 123 \r\n", "abc 123"},
+        {" \t abc123 \r\n", "abc123"},
+        // Not one line of visible characters: such a key would add lines to the request.
+        {"key\r\nX-Injected: yes", ""},
+        {"key\nX-Injected: yes", ""},
+        {QByteArray("key\0tail", 8), ""},
+        {"two words", ""},
         {"", ""},
         {"\n\n", ""},
         {"ключ", "ключ"},
@@ -76,7 +84,7 @@ TEST_F(TokenStoreTest, WriteReplacesAnyOldFileWithAnOwnerOnlyOne)
 {
     plant("old-key-that-is-longer", 0644);
     const mode_t oldUmask = ::umask(0);
-    TokenStore::write("new-key");
+    ASSERT_TRUE(TokenStore::write("new-key").ok());
     ::umask(oldUmask);
 
     EXPECT_EQ(contents(), "new-key");
@@ -99,7 +107,7 @@ TEST_F(TokenStoreTest, WriteNeverFollowsALinkPlantedAtTheKeyFile)
     }
     ASSERT_TRUE(QFile::link(elsewhere, keyFile()));
 
-    TokenStore::write("secret");
+    ASSERT_TRUE(TokenStore::write("secret").ok());
 
     EXPECT_TRUE(S_ISREG(mode(keyFile())));
     EXPECT_EQ(contents(), "secret");
@@ -108,11 +116,24 @@ TEST_F(TokenStoreTest, WriteNeverFollowsALinkPlantedAtTheKeyFile)
     EXPECT_EQ(file.readAll(), "public");
 }
 
+TEST_F(TokenStoreTest, WriteRefusesAKeyThatIsNotOneLineOfVisibleCharacters)
+{
+    ASSERT_TRUE(TokenStore::write("good").ok());
+    for (const QString& key : {QString("a\r\nX-Injected: yes"), QString("a\nb"), QString("a b"),
+                               QString::fromLatin1("a\0b", 3), QString("tab\there")}) {
+        EXPECT_FALSE(TokenStore::write(key).ok()) << key.toStdString();
+        EXPECT_FALSE(TokenStore::isWellFormed(key));
+        EXPECT_EQ(TokenStore::read(), "good");
+        EXPECT_EQ(contents(), "good");
+    }
+    EXPECT_TRUE(TokenStore::isWellFormed("ключ-42_!"));
+}
+
 TEST_F(TokenStoreTest, EmptyWriteDeletesTheFile)
 {
-    TokenStore::write("key");
+    ASSERT_TRUE(TokenStore::write("key").ok());
     ASSERT_TRUE(QFile::exists(keyFile()));
-    TokenStore::write(QString());
+    ASSERT_TRUE(TokenStore::write(QString()).ok());
     EXPECT_FALSE(QFile::exists(keyFile()));
     EXPECT_EQ(TokenStore::read(), QString());
     TokenStore::forgetCached();
@@ -122,7 +143,7 @@ TEST_F(TokenStoreTest, EmptyWriteDeletesTheFile)
 TEST_F(TokenStoreTest, WriteCreatesMissingFoldersOwnerOnly)
 {
     ASSERT_FALSE(QFileInfo::exists(folder()));
-    TokenStore::write("key");
+    ASSERT_TRUE(TokenStore::write("key").ok());
     EXPECT_EQ(mode(folder()) & 07777, 0700u);
     EXPECT_EQ(contents(), "key");
 }
@@ -131,7 +152,7 @@ TEST_F(TokenStoreTest, ExistingFolderKeepsItsMode)
 {
     QDir().mkpath(folder());
     ::chmod(QFile::encodeName(folder()).constData(), 0750);
-    TokenStore::write("key");
+    ASSERT_TRUE(TokenStore::write("key").ok());
     EXPECT_EQ(mode(folder()) & 07777, 0750u);
 }
 
@@ -144,7 +165,8 @@ TEST_F(TokenStoreTest, KeyStaysInMemoryWhenTheFolderCannotBeMade)
         QFile blocker(folder()); // a file where the folder should be
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
-    TokenStore::write("in-memory");
+    const WriteResult written = TokenStore::write("in-memory");
+    EXPECT_EQ(written.reason(), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
     EXPECT_EQ(TokenStore::read(), "in-memory");
     QFile::remove(folder());
 }

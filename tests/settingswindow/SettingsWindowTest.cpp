@@ -1,5 +1,6 @@
 #include "settings/Localization.h"
 #include "settings/Settings.h"
+#include "settings/TokenStore.h"
 #include "settingswindow/SettingsWindow.h"
 #include "settingswindow/ShortcutRecorder.h"
 
@@ -9,6 +10,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +19,8 @@
 #include <QPushButton>
 #include <QWheelEvent>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 
@@ -32,7 +37,7 @@ protected:
         Settings::setLanguage(Lang::en);
         Settings::resetToDefaults();
         Settings::setShareServer(QString());
-        Settings::setShareToken(QString());
+        ASSERT_TRUE(Settings::setShareToken(QString()).ok());
         controller().show();
         changes = 0;
         connection = QObject::connect(&Settings::notifier(), &SettingsNotifier::settingsChanged, [this] { ++changes; });
@@ -105,7 +110,7 @@ void expectEverythingFits(QWidget* window)
 TEST_F(SettingsWindowTest, ShowsEverySettingInEveryLanguage)
 {
     Settings::setShareServer(QStringLiteral("https://shots.example.org"));
-    Settings::setShareToken(QStringLiteral("secret-key"));
+    ASSERT_TRUE(Settings::setShareToken(QStringLiteral("secret-key")).ok());
     for (Lang lang : allLangs()) {
         Settings::setLanguage(lang);
         controller().show();
@@ -291,6 +296,76 @@ TEST_F(SettingsWindowTest, FinishedEditingStoresServerAndKey)
     EXPECT_EQ(changes, 0);
 }
 
+// Replaces the folder `path` with a file while alive: nothing, not even root, can write into it.
+class FolderBlocked {
+public:
+    explicit FolderBlocked(QString path) : m_path(std::move(path))
+    {
+        QDir().mkpath(m_path);
+        QDir().rename(m_path, m_path + ".aside");
+        QFile blocker(m_path);
+        blocker.open(QIODevice::WriteOnly);
+    }
+    ~FolderBlocked()
+    {
+        QFile::remove(m_path);
+        QDir().rename(m_path + ".aside", m_path);
+    }
+
+private:
+    QString m_path;
+};
+
+TEST_F(SettingsWindowTest, AKeyThatCannotBeUsedOrStoredIsRefusedWithTheReason)
+{
+    ASSERT_TRUE(Settings::setShareToken(QStringLiteral("good-key")).ok());
+    controller().show();
+    const struct {
+        const char* typed;
+        bool blockFolder;
+        QString reason;
+    } cases[] = {
+        {"two words", false, L(S::keyMalformed)},
+        {"tab\there", false, L(S::keyMalformed)},
+        {"new-key", true, L(S::keyNotSaved, QString::fromLocal8Bit(std::strerror(ENOTDIR)))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::optional<FolderBlocked> blocked;
+        if (c.blockFolder)
+            blocked.emplace(TestHome::root() + "/.local/share/Tavelin");
+        auto* token = find<QLineEdit>("tokenField");
+        token->setText(QString::fromUtf8(c.typed));
+        emit token->editingFinished();
+        EXPECT_TRUE(warning()->isVisible());
+        EXPECT_EQ(warning()->text(), c.reason);
+        EXPECT_EQ(warning()->textFormat(), Qt::PlainText);
+        blocked.reset();
+        TokenStore::forgetCached();
+        EXPECT_EQ(Settings::shareToken(), QStringLiteral("good-key"));
+    }
+    auto* token = find<QLineEdit>("tokenField");
+    token->setText(QStringLiteral("better-key"));
+    emit token->editingFinished();
+    EXPECT_FALSE(warning()->isVisible());
+    EXPECT_EQ(Settings::shareToken(), QStringLiteral("better-key"));
+}
+
+// The change is reported after the rebuild it asks for, and the window shows what is stored.
+TEST_F(SettingsWindowTest, SettingsThatCannotBeWrittenAreReported)
+{
+    const QString fileName = QSettings(QStringLiteral("Tavelin"), QStringLiteral("Tavelin")).fileName();
+    {
+        FolderBlocked blocked(QFileInfo(fileName).path());
+        chooseLanguage(Lang::ru);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Settings::language(), Lang::en);
+    EXPECT_EQ(find<QComboBox>("languagePopUp")->currentIndex(), allLangs().indexOf(Lang::en));
+    EXPECT_TRUE(warning()->isVisible());
+    EXPECT_EQ(warning()->text(), L(S::settingsNotSaved, fileName));
+}
+
 TEST_F(SettingsWindowTest, ClosingSavesTheFieldBeingEditedAndKeepsTheWindow)
 {
     QPointer<QWidget> before = window();
@@ -362,7 +437,7 @@ TEST_F(SettingsWindowTest, FolderDialogForAMissingFolderStartsInItsNearestParent
 TEST_F(SettingsWindowTest, SnapshotsEveryLanguageAndRestoresTheStoredOne)
 {
     QTemporaryDir dir;
-    controller().snapshots(dir.path() + QLatin1Char('/'));
+    ASSERT_TRUE(controller().snapshots(dir.path() + QLatin1Char('/')).ok());
     for (const char* name : {"settings-uk.png", "settings-en.png", "settings-ru.png"}) {
         const QImage image(dir.filePath(QString::fromLatin1(name)));
         EXPECT_FALSE(image.isNull()) << name;
@@ -376,7 +451,7 @@ TEST_F(SettingsWindowTest, SnapshotsIntoAMissingFolderWriteNothingAndStillRestor
 {
     QTemporaryDir dir;
     Settings::setLanguage(Lang::ru);
-    controller().snapshots(dir.filePath(QStringLiteral("missing")));
+    EXPECT_FALSE(controller().snapshots(dir.filePath(QStringLiteral("missing"))).ok());
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
     EXPECT_EQ(Settings::language(), Lang::ru);
     EXPECT_FALSE(window()->isVisible());

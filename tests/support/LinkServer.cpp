@@ -7,7 +7,7 @@ LinkServer::LinkServer(Handler handler)
             std::lock_guard lock(m_mutex);
             m_received.push_back({request.method, request.path,
                                   request.get_header_value("Content-Type"),
-                                  request.get_header_value("Authorization"), request.body});
+                                  request.get_header_value("Authorization"), request.body, request.headers});
         }
         handler(request, response);
     });

@@ -20,6 +20,7 @@ public:
         std::string contentType;
         std::string authorization;
         std::string body;
+        httplib::Headers headers;
     };
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 

@@ -1,0 +1,76 @@
+// Memory of the editor's save of a huge screenshot (16384 × 16384 by default, 1 GiB of
+// pixels): peak while the exported copy is encoded, written and put on the clipboard, and what
+// the process still holds once the editor is gone and the image sits on the clipboard.
+//
+//   bench_save_memory [side]
+//
+// Figures on this machine, side 16384 (image 1024 MiB, PNG 6 MiB):
+//   before (PNG and TIFF encoded up front, encoder buffers kept per thread, room for the
+//   worst-case stream): peak above the image 3612 MiB, held afterwards 2585 MiB
+//   after (formats encoded when asked for, huge encoder buffers freed as soon as done, a
+//   quarter's room first): peak above the image 1984 MiB, held afterwards 7 MiB
+// What is left of the peak: the exported copy (1024 MiB) and the filtered rows (768 MiB),
+// which libdeflate compresses only as one piece.
+#include "common/ScreenshotLike.h"
+#include "io/Clipboard.h"
+#include "io/PngWriter.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The field `name` ("VmRSS", "VmHWM") of /proc/self/status, in MiB.
+long statusMiB(const std::string& name)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(name + ":", 0) == 0)
+            return std::stol(line.substr(name.size() + 1)) / 1024;
+    }
+    return -1;
+}
+
+// Starts the peak afresh from what the process holds now.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int side = argc > 1 ? std::atoi(argv[1]) : 16384;
+    QTemporaryDir folder;
+
+    QImage base = screenshotLike(side, side);
+    const long imageMiB = long(base.sizeInBytes() >> 20);
+    resetPeak();
+    const long start = statusMiB("VmRSS");
+    qsizetype pngBytes = 0;
+    {
+        // What the canvas's export hands to the save: a flattened copy of the image.
+        const QImage exported = base.copy();
+        const QByteArray png = PngWriter::encode(exported);
+        pngBytes = png.size();
+        if (!PngWriter::writeEncoded(png, folder.filePath("shot.png")).ok())
+            std::fprintf(stderr, "the file was not written\n");
+        Clipboard::put(exported, png);
+    }
+    const long peak = statusMiB("VmHWM");
+    base = QImage(); // the editor closes
+    const long held = statusMiB("VmRSS") - (start - imageMiB);
+    std::printf("side %d: image %ld MiB, PNG %lld MiB; peak above the image %ld MiB, held afterwards %ld MiB\n",
+                side, imageMiB, static_cast<long long>(pngBytes >> 20), peak - start, held);
+    return 0;
+}

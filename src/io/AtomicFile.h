@@ -1,0 +1,26 @@
+#pragma once
+
+#include "io/WriteResult.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Every file the program writes goes through here. The bytes go into a hidden partner beside
+// the name, are flushed to the disk and only then moved to the name, so the file appears
+// complete or not at all: a write that stops short (a full disk, a size limit) is a failure
+// and leaves nothing behind.
+namespace AtomicFile {
+
+enum class Readers {
+    ownerOnly,  // mode 0600: screenshots handed to another program, the access key
+    asUmaskSays // mode 0666 less the umask: the user's own saved files
+};
+
+// Creates `path` holding `bytes`. Refuses when anything is at `path` already, even a dangling
+// link, and never writes through a link.
+WriteResult createNew(const QString& path, const QByteArray& bytes, Readers readers);
+
+// Puts `bytes` at `path`, replacing what is there; a link at `path` is replaced, not followed.
+WriteResult replace(const QString& path, const QByteArray& bytes, Readers readers);
+
+}
