@@ -87,8 +87,9 @@ TEST(EditorPlacement, WindowAndFrameFitTheScreenAndAreCentred)
         EXPECT_LE(std::abs(outer.center().x() - c.area.center().x()), 1);
         EXPECT_LE(std::abs(outer.center().y() - c.area.center().y()), 1);
         EXPECT_TRUE(placed.minimum.width() <= placed.geometry.width() && placed.minimum.height() <= placed.geometry.height());
-        if (c.area.width() > 1200)
+        if (c.area.width() > 1200) {
             EXPECT_EQ(placed.geometry.size(), c.content);
+        }
     }
 }
 

@@ -139,8 +139,9 @@ TEST(OwnPngReader, LeavesEveryOtherLayoutToQt)
         // The filter (f0N) and compression level (z0N) files in 8-bit RGB without other chunks.
         const bool plainRgb = QRegularExpression(QStringLiteral("^[fz]0\\dn2c08\\.png$")).match(name).hasMatch();
         EXPECT_EQ(ours.has_value(), plainRgb);
-        if (ours)
+        if (ours) {
             EXPECT_TRUE(sameAsQt(ours, bytes));
+        }
     }
 }
 

@@ -16,7 +16,7 @@ void spreadsheet(ScreenCanvas& canvas, Content& content, const Look& look)
     ScreenParts::titleBar(canvas, look, "Клієнти_" + QString::number(content.between(2022, 2026)) + ".xlsx — Spreadsheet");
     canvas.fill(QRectF(0, 32, canvas.width(), 56), look.surfaceAlt);
     double x = 12;
-    for (const QString& entry : {"File", "Home", "Insert", "Формули", "Data", "View"}) {
+    for (const char* entry : {"File", "Home", "Insert", "Формули", "Data", "View"}) {
         x += canvas.text(QPointF(x, 54), entry, look.font(12), look.text) + 22;
     }
     canvas.text(QPointF(12, 78), look.family + "   11   B  I  U   ₴  %  ,00", look.font(12), look.muted);
@@ -135,7 +135,7 @@ void invoice(ScreenCanvas& canvas, Content& content, const Look& look)
         y += 32;
     }
     y += 16;
-    for (const QString& label : {"Subtotal", "VAT 20%", "Shipping"}) {
+    for (const char* label : {"Subtotal", "VAT 20%", "Shipping"}) {
         canvas.text(QPointF(l + 560, y), label, cellFont, grey, Align::right);
         canvas.text(QPointF(r - 10, y), content.amount(), cellFont, ink, Align::right);
         y += 24;

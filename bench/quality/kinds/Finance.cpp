@@ -52,7 +52,7 @@ void checkout(ScreenCanvas& canvas, Content& content, const Look& look)
     canvas.text(QPointF(panel + 36, row + 23), "Gift card or discount code", look.font(13), look.faint);
     ScreenParts::chip(canvas, QPointF(panel + 396, row), "Apply", look.font(13, QFont::DemiBold), look.muted, Qt::white, 36);
     row += 70;
-    for (const QString& label : {"Subtotal", "Shipping", "Taxes"}) {
+    for (const char* label : {"Subtotal", "Shipping", "Taxes"}) {
         canvas.text(QPointF(panel + 24, row), label, look.font(14), look.muted);
         canvas.text(QPointF(panel + 516, row), content.chance(0.2) ? "Free" : content.amount(), look.font(14), look.text, Align::right);
         row += 28;
