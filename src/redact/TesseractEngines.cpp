@@ -71,19 +71,19 @@ std::unique_ptr<tesseract::TessBaseAPI> createEngine(const QByteArray& languages
 }
 
 Lease::Lease(QByteArray languages, std::unique_ptr<tesseract::TessBaseAPI> engine)
-    : languages(std::move(languages))
-    , engine(std::move(engine))
+    : m_languages(std::move(languages))
+    , m_engine(std::move(engine))
 {
 }
 
 Lease::~Lease()
 {
-    if (!engine)
+    if (!m_engine)
         return;
-    engine->Clear();
+    m_engine->Clear();
     IdleEngines& engines = idle();
     const std::lock_guard lock(engines.mutex);
-    engines.byLanguages[languages].push_back(std::move(engine));
+    engines.byLanguages[m_languages].push_back(std::move(m_engine));
 }
 
 Lease lease(const QByteArray& languages)

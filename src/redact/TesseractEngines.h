@@ -18,13 +18,13 @@ public:
     Lease& operator=(Lease&&) = delete;
     ~Lease();
 
-    tesseract::TessBaseAPI* get() const { return engine.get(); }
-    tesseract::TessBaseAPI* operator->() const { return engine.get(); }
-    explicit operator bool() const { return engine != nullptr; }
+    tesseract::TessBaseAPI* get() const { return m_engine.get(); }
+    tesseract::TessBaseAPI* operator->() const { return m_engine.get(); }
+    explicit operator bool() const { return m_engine != nullptr; }
 
 private:
-    QByteArray languages;
-    std::unique_ptr<tesseract::TessBaseAPI> engine;
+    QByteArray m_languages;
+    std::unique_ptr<tesseract::TessBaseAPI> m_engine;
 };
 
 // An idle engine for these languages, or a new one; empty when the language data cannot load.

@@ -6,7 +6,7 @@
 #include <tesseract/baseapi.h>
 
 TesseractRecognizer::TesseractRecognizer(QByteArray languages)
-    : languages(std::move(languages))
+    : m_languages(std::move(languages))
 {
 }
 
@@ -14,7 +14,7 @@ QList<RecognizedLine> TesseractRecognizer::recognize(const QImage& image) const
 {
     if (image.isNull())
         return {};
-    const TesseractEngines::Lease engine = TesseractEngines::lease(languages);
+    const TesseractEngines::Lease engine = TesseractEngines::lease(m_languages);
     if (!engine)
         return {};
     const TesseractPage page = TesseractPage::of(image);

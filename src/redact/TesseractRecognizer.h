@@ -14,5 +14,5 @@ public:
     QList<RecognizedLine> recognize(const QImage& image) const override;
 
 private:
-    QByteArray languages;
+    QByteArray m_languages;
 };

@@ -109,19 +109,19 @@ TextBoxDetector::TextBoxDetector(const QString& modelPath)
     } catch (const cv::Exception&) {
         return;
     }
-    nets = std::move(loaded);
+    m_nets = std::move(loaded);
 }
 
 TextBoxDetector::~TextBoxDetector() = default;
 
 bool TextBoxDetector::isReady() const
 {
-    return nets != nullptr;
+    return m_nets != nullptr;
 }
 
 QList<QRect> TextBoxDetector::detect(const QImage& image) const
 {
-    if (!nets || image.isNull())
+    if (!m_nets || image.isNull())
         return {};
     const int unit = unitOf(image);
     const QList<QRect> boxes = detect(image, detectionScale);
@@ -142,7 +142,7 @@ QList<QRect> TextBoxDetector::detect(const QImage& image, double scale) const
     const QSize size(inputSide(image.width(), unit, scale), inputSide(image.height(), unit, scale));
     cv::Mat map;
     try {
-        const auto sized = nets->forSize(size);
+        const auto sized = m_nets->forSize(size);
         const std::lock_guard lock(sized->running);
         sized->net.setInput(inputBlob(image, size));
         map = sized->net.forward();

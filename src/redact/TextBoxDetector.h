@@ -25,5 +25,5 @@ private:
     QList<QRect> detect(const QImage& image, double scale) const;
 
     struct Nets;
-    std::unique_ptr<Nets> nets;
+    std::unique_ptr<Nets> m_nets;
 };

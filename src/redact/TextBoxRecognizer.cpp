@@ -92,8 +92,8 @@ std::optional<RecognizedLine> readBox(tesseract::TessBaseAPI& engine, const QIma
 }
 
 TextBoxRecognizer::TextBoxRecognizer(const TextBoxDetector& detector, QByteArray languages)
-    : detector(detector)
-    , languages(std::move(languages))
+    : m_detector(detector)
+    , m_languages(std::move(languages))
 {
 }
 
@@ -101,13 +101,13 @@ QList<RecognizedLine> TextBoxRecognizer::recognize(const QImage& image) const
 {
     if (image.isNull())
         return {};
-    QList<QRect> boxes = detector.detect(image);
+    QList<QRect> boxes = m_detector.detect(image);
     // The longest first, so that the workers end at about the same time.
     std::stable_sort(boxes.begin(), boxes.end(), [](const QRect& a, const QRect& b) { return a.width() * a.height() > b.width() * b.height(); });
     const QImage grey = greyOf(image);
     QList<std::optional<RecognizedLine>> read(boxes.size());
     runInParallel(QThread::idealThreadCount(), boxes.size(), [&](qsizetype i) {
-        const TesseractEngines::Lease engine = TesseractEngines::lease(languages);
+        const TesseractEngines::Lease engine = TesseractEngines::lease(m_languages);
         if (engine)
             read[i] = readBox(*engine.get(), grey, boxes[i]);
     });

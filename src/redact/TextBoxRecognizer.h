@@ -23,6 +23,6 @@ public:
     QList<RecognizedLine> recognize(const QImage& image) const override;
 
 private:
-    const TextBoxDetector& detector;
-    QByteArray languages;
+    const TextBoxDetector& m_detector;
+    QByteArray m_languages;
 };

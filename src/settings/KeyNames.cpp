@@ -21,20 +21,4 @@ std::optional<quint32> keyCode(const QString& name)
     return std::nullopt;
 }
 
-QString menuEquivalent(quint32 keyCode)
-{
-    const std::optional<QString> keyName = name(keyCode);
-    if (!keyName)
-        return {};
-    if (*keyName == QLatin1String("Space"))
-        return QStringLiteral(" ");
-    if (keyName->size() >= 2 && keyName->startsWith(QLatin1Char('F'))) {
-        bool isNumber = false;
-        const int n = keyName->mid(1).toInt(&isNumber);
-        if (isNumber)
-            return QString(QChar(char16_t(0xF704 + n - 1)));
-    }
-    return keyName->toLower();
-}
-
 }

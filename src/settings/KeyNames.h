@@ -13,9 +13,4 @@ std::optional<QString> name(quint32 keyCode);
 // The key code of the key with this name, as name() gives it.
 std::optional<quint32> keyCode(const QString& name);
 
-// The menu key-equivalent text: the lower-case letter, the digit or punctuation itself, one
-// space for Space, the private-use function-key character U+F704 + n − 1 for Fn; empty for a key
-// without a name.
-QString menuEquivalent(quint32 keyCode);
-
 }

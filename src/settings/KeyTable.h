@@ -116,17 +116,16 @@ constexpr const KeyRow* findByKeyCode(quint32 keyCode)
 // The four modifiers in every encoding that meets here, in the order a shortcut shows them.
 struct ModifierRow {
     quint32 hotKeyBit;    // stored in Shortcut::modifiers
-    quint64 flag;         // keyboard-event flag and menu mask bit alike
     Qt::KeyboardModifier qt;
     quint16 x11Mask;
     std::string_view name;
 };
 
 inline constexpr auto modifiers = std::to_array<ModifierRow>({
-    {HotKeyModifier::command, ModifierFlag::command, Qt::ControlModifier, 4, "Ctrl"}, // ControlMask
-    {HotKeyModifier::option, ModifierFlag::option, Qt::AltModifier, 8, "Alt"},        // Mod1Mask
-    {HotKeyModifier::shift, ModifierFlag::shift, Qt::ShiftModifier, 1, "Shift"},      // ShiftMask
-    {HotKeyModifier::control, ModifierFlag::control, Qt::MetaModifier, 64, "Super"},  // Mod4Mask
+    {HotKeyModifier::command, Qt::ControlModifier, 4, "Ctrl"}, // ControlMask
+    {HotKeyModifier::option, Qt::AltModifier, 8, "Alt"},        // Mod1Mask
+    {HotKeyModifier::shift, Qt::ShiftModifier, 1, "Shift"},      // ShiftMask
+    {HotKeyModifier::control, Qt::MetaModifier, 64, "Super"},  // Mod4Mask
 });
 
 }

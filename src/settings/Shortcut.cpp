@@ -44,26 +44,6 @@ QString Shortcut::display() const
     return parts.join(QLatin1Char('+'));
 }
 
-quint32 Shortcut::menuModifierMask() const
-{
-    quint32 mask = 0;
-    for (const KeyTable::ModifierRow& row : KeyTable::modifiers) {
-        if (modifiers & row.hotKeyBit)
-            mask |= static_cast<quint32>(row.flag);
-    }
-    return mask;
-}
-
-quint32 Shortcut::carbonModifiers(quint64 flags)
-{
-    quint32 bits = 0;
-    for (const KeyTable::ModifierRow& row : KeyTable::modifiers) {
-        if (flags & row.flag)
-            bits |= row.hotKeyBit;
-    }
-    return bits;
-}
-
 QByteArray Shortcut::toJson() const
 {
     return QStringLiteral("{\"keyCode\":%1,\"modifiers\":%2}").arg(keyCode).arg(modifiers).toUtf8();

@@ -14,15 +14,6 @@ inline constexpr quint32 option = 0x800;
 inline constexpr quint32 control = 0x1000;
 }
 
-// The same four modifiers as keyboard-event flags and as the menu item modifier mask (the two
-// encodings share their values).
-namespace ModifierFlag {
-inline constexpr quint64 shift = 0x20000;
-inline constexpr quint64 control = 0x40000;
-inline constexpr quint64 option = 0x80000;
-inline constexpr quint64 command = 0x100000;
-}
-
 // One keyboard shortcut: a key (see KeyNames and KeyCodes for the codes) and hot-key modifier
 // bits.
 struct Shortcut {
@@ -36,12 +27,9 @@ struct Shortcut {
     // Ctrl, Alt, Shift, Super, then the key's name ("?" for a key the program does not know),
     // joined by "+": "Ctrl+Shift+2", "Alt+Super+F5". Stored values keep their own form.
     QString display() const;
-    quint32 menuModifierMask() const;
     // Holds command, option or control: a combination that cannot be typed by accident. A
     // global grab of anything less would take a key away from every program.
     bool isUsableHotKey() const;
-    // Hot-key bits of the modifiers set in keyboard-event `flags`; every other flag is ignored.
-    static quint32 carbonModifiers(quint64 flags);
 
     // Compact UTF-8 JSON: {"keyCode":19,"modifiers":768}.
     QByteArray toJson() const;

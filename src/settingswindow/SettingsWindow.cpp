@@ -165,46 +165,46 @@ SettingsWindowController& SettingsWindowController::shared()
     return *instance;
 }
 
-SettingsWindowController::SettingsWindowController() : warning(new QLabel)
+SettingsWindowController::SettingsWindowController() : m_warning(new QLabel)
 {
-    warning->setObjectName(QStringLiteral("warning"));
-    warning->setTextFormat(Qt::PlainText);
-    warning->setWordWrap(true);
-    QPalette palette = warning->palette();
+    m_warning->setObjectName(QStringLiteral("warning"));
+    m_warning->setTextFormat(Qt::PlainText);
+    m_warning->setWordWrap(true);
+    QPalette palette = m_warning->palette();
     palette.setColor(QPalette::WindowText, SystemColors::red);
-    warning->setPalette(palette);
-    warning->hide();
+    m_warning->setPalette(palette);
+    m_warning->hide();
     connect(&Settings::notifier(), &SettingsNotifier::writeFailed, this,
             &SettingsWindowController::settingsNotWritten);
 }
 
 void SettingsWindowController::setHotKeyWay(HotKeyWay way)
 {
-    hotKeyWay = way;
+    m_hotKeyWay = way;
     rebuild();
 }
 
 void SettingsWindowController::setHotKeyFailures(std::function<QList<Shortcut>()> failures)
 {
-    hotKeyFailures = std::move(failures);
+    m_hotKeyFailures = std::move(failures);
 }
 
 void SettingsWindowController::setQuitAction(std::function<void()> quit)
 {
-    quitAction = std::move(quit);
+    m_quitAction = std::move(quit);
     rebuild();
 }
 
 void SettingsWindowController::show()
 {
-    if (!settingsWindow)
+    if (!m_settingsWindow)
         createWindow();
     rebuild();
-    const QRect screen = settingsWindow->screen()->availableGeometry();
-    settingsWindow->move(screen.center() - settingsWindow->rect().center());
-    settingsWindow->show();
-    settingsWindow->raise();
-    settingsWindow->activateWindow();
+    const QRect screen = m_settingsWindow->screen()->availableGeometry();
+    m_settingsWindow->move(screen.center() - m_settingsWindow->rect().center());
+    m_settingsWindow->show();
+    m_settingsWindow->raise();
+    m_settingsWindow->activateWindow();
 }
 
 WriteResult SettingsWindowController::snapshots(const QString& dir)
@@ -214,37 +214,37 @@ WriteResult SettingsWindowController::snapshots(const QString& dir)
     for (Lang lang : allLangs()) {
         Settings::setLanguage(lang);
         show();
-        const QImage image = settingsWindow->grab().toImage();
+        const QImage image = m_settingsWindow->grab().toImage();
         WriteResult written = PngWriter::write(image, dir + QStringLiteral("/settings-") + rawValue(lang) + QStringLiteral(".png"));
         if (result.ok())
             result = std::move(written);
     }
     Settings::setLanguage(stored);
-    settingsWindow->close();
+    m_settingsWindow->close();
     return result;
 }
 
 void SettingsWindowController::createWindow()
 {
-    settingsWindow = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    m_settingsWindow = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                              | Qt::WindowCloseButtonHint);
-    settingsWindow->setObjectName(QStringLiteral("settingsWindow"));
-    settingsWindow->resize(initialSize);
-    settingsWindow->installEventFilter(this);
+    m_settingsWindow->setObjectName(QStringLiteral("settingsWindow"));
+    m_settingsWindow->resize(initialSize);
+    m_settingsWindow->installEventFilter(this);
 }
 
 bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == settingsWindow && event->type() == QEvent::Close)
+    if (watched == m_settingsWindow && event->type() == QEvent::Close)
         windowWillClose();
     return QObject::eventFilter(watched, event);
 }
 
 void SettingsWindowController::rebuild()
 {
-    if (!settingsWindow)
+    if (!m_settingsWindow)
         return;
-    settingsWindow->setWindowTitle(L(S::settingsTitle));
+    m_settingsWindow->setWindowTitle(L(S::settingsTitle));
 
     auto* languagePopUp = new QComboBox;
     languagePopUp->setObjectName(QStringLiteral("languagePopUp"));
@@ -274,14 +274,14 @@ void SettingsWindowController::rebuild()
     folderLayout->addWidget(folder);
     folderLayout->addWidget(changeButton);
 
-    serverField = textField(Settings::shareServer());
-    serverField->setObjectName(QStringLiteral("serverField"));
-    serverField->setPlaceholderText(serverPlaceholder);
-    connect(serverField, &QLineEdit::editingFinished, this, &SettingsWindowController::saveShare);
-    tokenField = textField(Settings::shareToken());
-    tokenField->setObjectName(QStringLiteral("tokenField"));
-    tokenField->setEchoMode(QLineEdit::Password);
-    connect(tokenField, &QLineEdit::editingFinished, this, &SettingsWindowController::saveShare);
+    m_serverField = textField(Settings::shareServer());
+    m_serverField->setObjectName(QStringLiteral("serverField"));
+    m_serverField->setPlaceholderText(serverPlaceholder);
+    connect(m_serverField, &QLineEdit::editingFinished, this, &SettingsWindowController::saveShare);
+    m_tokenField = textField(Settings::shareToken());
+    m_tokenField->setObjectName(QStringLiteral("tokenField"));
+    m_tokenField->setEchoMode(QLineEdit::Password);
+    connect(m_tokenField, &QLineEdit::editingFinished, this, &SettingsWindowController::saveShare);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(gridSpacing);
@@ -297,36 +297,36 @@ void SettingsWindowController::rebuild()
     addRow(L(S::areaShortcut), areaRecorder);
     addRow(L(S::fullShortcut), fullRecorder);
     addRow(QString(), hintLabel(L(S::shortcutHint)));
-    if (QWidget* note = hotKeyWayNote(hotKeyWay))
+    if (QWidget* note = hotKeyWayNote(m_hotKeyWay))
         addRow(QString(), note);
     addRow(L(S::saveFolder), folderRow);
-    addRow(L(S::shareServer), serverField.data());
-    addRow(L(S::shareToken), tokenField.data());
+    addRow(L(S::shareServer), m_serverField.data());
+    addRow(L(S::shareToken), m_tokenField.data());
     addRow(QString(), hintLabel(L(S::shareHint)));
 
     auto* resetButton = new QPushButton(L(S::resetDefaults));
     resetButton->setObjectName(QStringLiteral("resetButton"));
     connect(resetButton, &QPushButton::clicked, this, &SettingsWindowController::resetDefaults);
 
-    warning->clear();
-    warning->hide();
-    if (!keptWarning.isEmpty())
+    m_warning->clear();
+    m_warning->hide();
+    if (!m_keptWarning.isEmpty())
         showWarning(QString());
 
-    auto* newContent = new QWidget(settingsWindow);
+    auto* newContent = new QWidget(m_settingsWindow);
     newContent->setObjectName(QStringLiteral("content"));
     auto* stack = new QVBoxLayout(newContent);
     stack->setSpacing(stackSpacing);
     stack->setContentsMargins(contentInset, contentInset, contentInset, contentInset);
     stack->addLayout(grid);
-    stack->addWidget(warning, 0, Qt::AlignLeft);
-    if (quitAction) {
+    stack->addWidget(m_warning, 0, Qt::AlignLeft);
+    if (m_quitAction) {
         const Shortcut quitKeys{KeyTable::keyCodeNamed("Q"), HotKeyModifier::command};
         auto* quitButton = new QPushButton(L(S::menuQuit) + QStringLiteral(" (") + quitKeys.display() + QLatin1Char(')'));
         quitButton->setObjectName(QStringLiteral("quitButton"));
         quitButton->setShortcut(QKeySequence(QKeyCombination(KeyCodes::qtModifiers(quitKeys.modifiers),
                                                              *KeyCodes::qtKey(quitKeys.keyCode))));
-        connect(quitButton, &QPushButton::clicked, this, [this] { quitAction(); });
+        connect(quitButton, &QPushButton::clicked, this, [this] { m_quitAction(); });
         auto* buttons = new QHBoxLayout;
         buttons->addWidget(resetButton);
         buttons->addStretch(1);
@@ -338,30 +338,30 @@ void SettingsWindowController::rebuild()
 
     // The old controls may be in the middle of delivering the click that asked for this
     // rebuild, so they go once control is back in the event loop.
-    if (content) {
-        content->setParent(nullptr);
-        content->deleteLater();
+    if (m_content) {
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
     }
-    content = newContent;
-    content->show();
+    m_content = newContent;
+    m_content->show();
     fitWindowToContent();
 }
 
 void SettingsWindowController::fitWindowToContent()
 {
-    if (!settingsWindow || !content)
+    if (!m_settingsWindow || !m_content)
         return;
-    QLayout* layout = content->layout();
+    QLayout* layout = m_content->layout();
     layout->invalidate();
     // Includes the height the wrapping labels need at the width they get.
     const QSize size = layout->totalSizeHint();
-    content->setGeometry(QRect(QPoint(), size));
-    settingsWindow->setFixedSize(size);
+    m_content->setGeometry(QRect(QPoint(), size));
+    m_settingsWindow->setFixedSize(size);
 }
 
 bool SettingsWindowController::apply(const Shortcut& shortcut, bool forArea)
 {
-    keptWarning.clear();
+    m_keptWarning.clear();
     const Shortcut other = forArea ? Settings::fullShortcut() : Settings::areaShortcut();
     if (shortcut == other) {
         showWarning(L(S::hotkeyDuplicate));
@@ -372,7 +372,7 @@ bool SettingsWindowController::apply(const Shortcut& shortcut, bool forArea)
     else
         Settings::setFullShortcut(shortcut);
     // Storing has re-registered the hot keys before returning, so the failures are current.
-    if (hotKeyFailures && hotKeyFailures().contains(shortcut)) {
+    if (m_hotKeyFailures && m_hotKeyFailures().contains(shortcut)) {
         showWarning(L(S::hotkeyTaken, shortcut.display()));
         return true;
     }
@@ -384,17 +384,17 @@ void SettingsWindowController::showWarning(const QString& text)
 {
     // A change that could not be stored is still reported when the action that made it ends
     // by clearing the warning.
-    const QString shown = text.isEmpty() ? std::exchange(keptWarning, QString()) : text;
-    warning->setText(shown);
+    const QString shown = text.isEmpty() ? std::exchange(m_keptWarning, QString()) : text;
+    m_warning->setText(shown);
     if (!shown.isEmpty())
-        fitWrappingLabel(warning, warningWidth);
-    warning->setHidden(shown.isEmpty());
+        fitWrappingLabel(m_warning, warningWidth);
+    m_warning->setHidden(shown.isEmpty());
     fitWindowToContent();
 }
 
 void SettingsWindowController::languageChanged(int index)
 {
-    keptWarning.clear();
+    m_keptWarning.clear();
     const Lang lang = allLangs().value(std::max(index, 0));
     if (lang == Settings::language())
         return;
@@ -412,9 +412,9 @@ void SettingsWindowController::languageChanged(int index)
 
 void SettingsWindowController::chooseFolder()
 {
-    if (!settingsWindow)
+    if (!m_settingsWindow)
         return;
-    auto* dialog = new QFileDialog(settingsWindow, L(S::menuFolder),
+    auto* dialog = new QFileDialog(m_settingsWindow, L(S::menuFolder),
                                    nearestExistingFolder(Settings::saveFolder().toLocalFile()));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
@@ -424,7 +424,7 @@ void SettingsWindowController::chooseFolder()
         const QList<QUrl> chosen = dialog->selectedUrls();
         if (chosen.isEmpty())
             return;
-        keptWarning.clear();
+        m_keptWarning.clear();
         saveShare();
         Settings::setSaveFolder(chosen.first());
         rebuild();
@@ -434,7 +434,7 @@ void SettingsWindowController::chooseFolder()
 
 void SettingsWindowController::resetDefaults()
 {
-    keptWarning.clear();
+    m_keptWarning.clear();
     saveShare();
     Settings::resetToDefaults();
     rebuild();
@@ -442,17 +442,17 @@ void SettingsWindowController::resetDefaults()
 
 void SettingsWindowController::saveShare()
 {
-    keptWarning.clear();
-    if (serverField && serverField->text() != Settings::shareServer())
-        Settings::setShareServer(serverField->text());
-    if (tokenField && tokenField->text().trimmed() != Settings::shareToken())
+    m_keptWarning.clear();
+    if (m_serverField && m_serverField->text() != Settings::shareServer())
+        Settings::setShareServer(m_serverField->text());
+    if (m_tokenField && m_tokenField->text().trimmed() != Settings::shareToken())
         saveToken();
 }
 
 // A key that would break the request it goes into is refused here, where the user can see why.
 void SettingsWindowController::saveToken()
 {
-    const QString key = tokenField->text().trimmed();
+    const QString key = m_tokenField->text().trimmed();
     if (!key.isEmpty() && !TokenStore::isWellFormed(key)) {
         keepWarning(L(S::keyMalformed));
         return;
@@ -473,15 +473,15 @@ void SettingsWindowController::settingsNotWritten(const QString& fileName)
 // a cleared warning) would otherwise hide it at once.
 void SettingsWindowController::keepWarning(const QString& text)
 {
-    keptWarning = text;
-    if (settingsWindow && content)
+    m_keptWarning = text;
+    if (m_settingsWindow && m_content)
         showWarning(text);
 }
 
 void SettingsWindowController::windowWillClose()
 {
     // Ends an edit in progress the way leaving the field would.
-    if (QWidget* focused = settingsWindow->focusWidget())
+    if (QWidget* focused = m_settingsWindow->focusWidget())
         focused->clearFocus();
     saveShare();
 }

@@ -44,7 +44,7 @@ public:
     void setQuitAction(std::function<void()> quit);
 
     // The window once show() or snapshots() made it; closing only hides it.
-    QWidget* window() const { return settingsWindow; }
+    QWidget* window() const { return m_settingsWindow; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,15 +66,15 @@ private:
     void keepWarning(const QString& text);
     void windowWillClose();
 
-    QPointer<QWidget> settingsWindow;
-    QPointer<QWidget> content;
-    QPointer<QLabel> warning;
-    QPointer<QLineEdit> serverField;
-    QPointer<QLineEdit> tokenField;
-    std::function<QList<Shortcut>()> hotKeyFailures;
-    HotKeyWay hotKeyWay = HotKeyWay::keyGrabs;
-    std::function<void()> quitAction;
+    QPointer<QWidget> m_settingsWindow;
+    QPointer<QWidget> m_content;
+    QPointer<QLabel> m_warning;
+    QPointer<QLineEdit> m_serverField;
+    QPointer<QLineEdit> m_tokenField;
+    std::function<QList<Shortcut>()> m_hotKeyFailures;
+    HotKeyWay m_hotKeyWay = HotKeyWay::keyGrabs;
+    std::function<void()> m_quitAction;
     // Why the last change was not stored: shown again after the rebuild or the cleared warning
     // that ends the action which made the change, forgotten when the next action starts.
-    QString keptWarning;
+    QString m_keptWarning;
 };

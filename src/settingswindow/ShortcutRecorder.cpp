@@ -38,7 +38,7 @@ bool isModifierKey(int key)
 }
 
 ShortcutRecorder::ShortcutRecorder(const Shortcut& shortcut, QWidget* parent)
-    : QPushButton(parent), current(shortcut)
+    : QPushButton(parent), m_current(shortcut)
 {
     setMinimumWidth(minimumButtonWidth);
     setFocusPolicy(Qt::StrongFocus);
@@ -50,19 +50,19 @@ ShortcutRecorder::~ShortcutRecorder()
 {
     // Whoever dropped its hot keys for the recording must get them back, even when the
     // button goes away mid-recording (the settings window rebuilds its controls).
-    if (recording)
+    if (m_recording)
         setRecording(false);
 }
 
 void ShortcutRecorder::setShortcut(const Shortcut& shortcut)
 {
-    current = shortcut;
+    m_current = shortcut;
     updateTitle();
 }
 
 bool ShortcutRecorder::event(QEvent* event)
 {
-    if (recording) {
+    if (m_recording) {
         // Accepting the override keeps the application's shortcuts (menus, mnemonics) from
         // taking the combination first.
         if (event->type() == QEvent::ShortcutOverride) {
@@ -80,7 +80,7 @@ bool ShortcutRecorder::event(QEvent* event)
 
 void ShortcutRecorder::focusOutEvent(QFocusEvent* event)
 {
-    if (recording)
+    if (m_recording)
         setRecording(false);
     QPushButton::focusOutEvent(event);
 }
@@ -93,7 +93,7 @@ void ShortcutRecorder::clicked()
 
 void ShortcutRecorder::setRecording(bool value)
 {
-    recording = value;
+    m_recording = value;
     // A combination another program has grabbed would go to that program; held by this button,
     // the whole keyboard reaches the recorder, so a taken combination can be recorded and
     // warned about. Every way out of recording comes through here and lets go again.
@@ -107,7 +107,7 @@ void ShortcutRecorder::setRecording(bool value)
 
 void ShortcutRecorder::hideEvent(QHideEvent* event)
 {
-    if (recording)
+    if (m_recording)
         setRecording(false);
     QPushButton::hideEvent(event);
 }
@@ -128,7 +128,7 @@ void ShortcutRecorder::handle(const QKeyEvent& event)
     }
 
     setRecording(false);
-    if (!onChange || onChange(candidate))
+    if (!m_onChange || m_onChange(candidate))
         setShortcut(candidate);
     else
         QApplication::beep();
@@ -136,5 +136,5 @@ void ShortcutRecorder::handle(const QKeyEvent& event)
 
 void ShortcutRecorder::updateTitle()
 {
-    setText(recording ? L(S::pressShortcut) : current.display());
+    setText(m_recording ? L(S::pressShortcut) : m_current.display());
 }

@@ -16,15 +16,15 @@ public:
     explicit ShortcutRecorder(const Shortcut& shortcut, QWidget* parent = nullptr);
     ~ShortcutRecorder() override;
 
-    Shortcut shortcut() const { return current; }
+    Shortcut shortcut() const { return m_current; }
     void setShortcut(const Shortcut& shortcut);
 
     // Asked whether a recorded combination is taken; true accepts it. Without one every
     // valid combination is taken.
     using ChangeHandler = std::function<bool(const Shortcut&)>;
-    void setOnChange(ChangeHandler handler) { onChange = std::move(handler); }
+    void setOnChange(ChangeHandler handler) { m_onChange = std::move(handler); }
 
-    bool isRecording() const { return recording; }
+    bool isRecording() const { return m_recording; }
 
 protected:
     bool event(QEvent* event) override;
@@ -37,7 +37,7 @@ private:
     void handle(const QKeyEvent& event);
     void updateTitle();
 
-    Shortcut current;
-    ChangeHandler onChange;
-    bool recording = false;
+    Shortcut m_current;
+    ChangeHandler m_onChange;
+    bool m_recording = false;
 };

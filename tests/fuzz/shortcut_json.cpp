@@ -12,6 +12,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (Shortcut::fromJson(shortcut->toJson()) != shortcut)
         std::abort();
     static_cast<void>(shortcut->display());
-    static_cast<void>(shortcut->menuModifierMask());
     return 0;
 }

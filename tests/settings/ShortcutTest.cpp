@@ -41,18 +41,6 @@ TEST(Shortcut, DefaultsAndEquality)
     EXPECT_NE((Shortcut{19, 0x300}), (Shortcut{18, 0x300}));
 }
 
-TEST(Shortcut, ModifierEncodings)
-{
-    EXPECT_EQ(Shortcut::defaultArea().menuModifierMask(), 0x120000u);
-    EXPECT_EQ((Shortcut{0, 0x1800}).menuModifierMask(), 0xC0000u);
-    EXPECT_EQ((Shortcut{0, 0x400 | 0x1}).menuModifierMask(), 0u);
-
-    EXPECT_EQ(Shortcut::carbonModifiers(0x120000), 0x300u);
-    EXPECT_EQ(Shortcut::carbonModifiers(0x130000), 0x300u); // caps lock ignored
-    EXPECT_EQ(Shortcut::carbonModifiers(0x40000), 0x1000u);
-    EXPECT_EQ(Shortcut::carbonModifiers(0x1E0000 | 0xFFFF | 0x800000), allFour);
-}
-
 TEST(Shortcut, JsonRoundTripIsCompact)
 {
     EXPECT_EQ(Shortcut::defaultArea().toJson(), QByteArray(R"({"keyCode":19,"modifiers":768})"));
@@ -104,20 +92,6 @@ TEST(KeyNames, TableHoldsSixtyDistinctNamedKeys)
     EXPECT_EQ(KeyNames::name(122), QStringLiteral("F1"));
     EXPECT_EQ(KeyNames::name(10), std::nullopt); // the ISO section key
     EXPECT_EQ(KeyNames::name(105), std::nullopt); // F13
-}
-
-TEST(KeyNames, MenuEquivalent)
-{
-    const struct {
-        quint32 keyCode;
-        QString expected;
-    } cases[] = {
-        {0, "a"},  {3, "f"},  {18, "1"}, {44, "/"}, {49, " "},
-        {122, QString(QChar(0xF704))}, {111, QString(QChar(0xF70F))},
-        {109, QString(QChar(0xF70D))}, {36, ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(KeyNames::menuEquivalent(c.keyCode), c.expected) << c.keyCode;
 }
 
 }

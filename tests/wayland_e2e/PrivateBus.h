@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 // A session bus of the test's own, for portals that stand in where the real one cannot be
 // made to behave as a test needs; ended with the object.
@@ -15,6 +16,7 @@ public:
     QDBusConnection connection() const;
 
 private:
+    QTemporaryDir m_folder;
     QProcess m_daemon;
     QByteArray m_address;
 };
