@@ -64,7 +64,11 @@ void loadToolCapture(benchmark::State& state, bool throughQt)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("capture.png"));
-    PngWriter::writeEncoded(PngWriter::encode(screenLike(5120, 2880, QImage::Format_RGB32), PngWriter::Effort::fastest), path);
+    const QByteArray png = PngWriter::encode(screenLike(5120, 2880, QImage::Format_RGB32), PngWriter::Effort::fastest);
+    if (!PngWriter::writeEncoded(png, path).ok()) {
+        state.SkipWithError("cannot write the capture file");
+        return;
+    }
     for (auto _ : state) {
         if (throughQt) {
             QImage image(path);
