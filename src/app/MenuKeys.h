@@ -13,6 +13,7 @@ class QMenu;
 // An open pop-up menu holds the keyboard, so neither window shortcuts nor the global hot keys
 // would see a press there; this filter runs the item instead.
 class MenuKeys : public QObject {
+    Q_OBJECT
 public:
     explicit MenuKeys(QMenu* menu);
 

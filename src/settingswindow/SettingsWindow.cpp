@@ -120,6 +120,7 @@ QString nearestExistingFolder(QString path)
 // arrow key, a typed letter or the wheel, and each switch rebuilds the window in another
 // language under the user's hands; those open the list (keys) or do nothing (wheel) instead.
 class ChoiceOnly : public QObject {
+    Q_OBJECT
 public:
     using QObject::QObject;
 
@@ -485,3 +486,5 @@ void SettingsWindowController::windowWillClose()
         focused->clearFocus();
     saveShare();
 }
+
+#include "SettingsWindow.moc"
