@@ -42,7 +42,7 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& s
     return argument;
 }
 
-// The trigger in the notation of the freedesktop shortcuts specification: "CTRL+SHIFT+2".
+// The trigger as the desktop's shortcut portal writes it: "CTRL+SHIFT+2".
 QString preferredTrigger(const Shortcut& shortcut)
 {
     const std::optional<Qt::Key> key = KeyCodes::qtKey(shortcut.keyCode);
