@@ -38,6 +38,7 @@
 // (39 ms against Qt's 330, bench/image_files.cpp). The first full road with those two was
 // 1.17 × the baseline at 5K. Keeping an editor window built between captures was not tried:
 // with the pixelated copy out of the way, decoded -> shown is under 50 ms at this load.
+#include "common/ProcessMemory.h"
 #include "support/TestHome.h"
 #include "support/TrayHost.h"
 #include "support/X11Client.h"
@@ -162,17 +163,6 @@ Desktop& desktopOf(QSize size)
     if (!desktop)
         desktop = std::make_unique<Desktop>(size);
     return *desktop;
-}
-
-double residentMiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').constFirst().toDouble() / 1024;
-    return 0;
 }
 
 // The children of `pid`, from every one of its threads.

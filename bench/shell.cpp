@@ -1,6 +1,7 @@
 // The program as a user meets it, on a private 5K X server with a window manager and a tray:
 // start-up until the tray icon is shown, hot key until the editor is visible (with the capture
 // tool's own time measured alone), and the resident memory idle and with a 5K editor open.
+#include "common/ProcessMemory.h"
 #include "support/TestHome.h"
 #include "support/RunUntil.h"
 #include "support/TrayHost.h"
@@ -39,18 +40,6 @@ Desktop* shared = nullptr;
 Desktop& desktop()
 {
     return *shared;
-}
-
-// Resident set size of a process in MiB, from /proc.
-double residentMiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').constFirst().toDouble() / 1024;
-    return 0;
 }
 
 class RunningTavelin {
