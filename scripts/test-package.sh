@@ -15,7 +15,11 @@ cleanup() {
   rm -rf "$work" "$build"
 }
 trap cleanup EXIT
-fail() { echo "test-package: $*" >&2; exit 1; }
+fail() {
+  echo "test-package: $*" >&2
+  [ -s "$work/tavelin.log" ] && sed 's/^/  tavelin: /' "$work/tavelin.log" >&2
+  exit 1
+}
 
 # Poll `command` until it succeeds, for at most `tries` × 0.2 s.
 wait_for() {
@@ -41,7 +45,8 @@ dpkg-deb -f "$deb" Depends
 echo "== install"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 [ "${1:-}" = "--keep" ] || trap 'dpkg -r tavelin >/dev/null; cleanup' EXIT
-for file in /usr/bin/tavelin /usr/bin/tavelin-capture /usr/share/applications/org.tavelin.Tavelin.desktop \
+for file in /usr/bin/tavelin /usr/bin/tavelin-capture /usr/lib/tavelin/libtavelin-text-net.so \
+            /usr/share/tavelin/text-detector.onnx /usr/share/applications/org.tavelin.Tavelin.desktop \
             /usr/share/icons/hicolor/16x16/apps/tavelin.png /usr/share/icons/hicolor/1024x1024/apps/tavelin.png; do
   [ -e "$file" ] || fail "missing $file"
 done
@@ -65,9 +70,13 @@ wait_for 50 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' |
 tavelin >"$work/tavelin.log" 2>&1 & pids+=($!)
 # No tray on this bare desktop: the settings window stands in, and the hot keys are up.
 wait_for 100 xdotool search --onlyvisible --name "Tavelin" || fail "tavelin shows no window"
+before=$(xdotool search --onlyvisible --name "" | sort)
+# The editor is the one window that the hot key adds.
+new_window() { comm -13 <(echo "$before") <(xdotool search --onlyvisible --name '^Tavelin$' | sort) | head -1; }
+has_new_window() { [ -n "$(new_window)" ]; }
 xdotool key ctrl+shift+1
-wait_for 100 xdotool search --onlyvisible --name '^Tavelin$' || fail "no editor after the hot key"
-editor=$(xdotool search --onlyvisible --name '^Tavelin$' | head -1)
+wait_for 100 has_new_window || fail "no editor after the hot key"
+editor=$(new_window)
 xdotool windowactivate --sync "$editor" key --clearmodifiers ctrl+s
 wait_for 100 sh -c 'ls "$HOME"/Pictures/Tavelin/*.png' || fail "nothing saved"
 saved=$(ls "$HOME"/Pictures/Tavelin/*.png | head -1)

@@ -92,3 +92,7 @@ void PortalRequest::finish(Response response)
     deleteLater();
     std::exchange(m_done, nullptr)(response);
 }
+
+// The meta-object code lives in this object file rather than in the library's one file of every
+// class's: the capture tool links this class alone, not the whole program with it.
+#include "moc_PortalRequest.cpp"

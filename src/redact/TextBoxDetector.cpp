@@ -2,8 +2,7 @@
 
 #include "io/Resolution.h"
 #include "redact/TextBoxesFromMap.h"
-
-#include <opencv2/dnn.hpp>
+#include "redact/TextNetModule.h"
 
 #include <QFile>
 #include <QPainter>
@@ -26,6 +25,11 @@ constexpr int sideStep = 32;
 // maps. A few sizes cover the screens of one session.
 constexpr std::size_t keptSizes = 4;
 
+void* load(const QByteArray& model)
+{
+    return TextNetModule::functions().load(reinterpret_cast<const unsigned char*>(model.constData()), std::size_t(model.size()));
+}
+
 int unitOf(const QImage& image)
 {
     return std::max(1, qRound(Resolution::unitOf(Resolution::dotsPerInch(image.dotsPerMeterX()))));
@@ -38,7 +42,7 @@ int inputSide(int pixels, int unit, double scale)
 
 // The image on white (as a viewer shows transparency), at the model's size, as the normalised
 // planes the model was trained on.
-cv::Mat inputBlob(const QImage& image, QSize size)
+std::vector<float> inputPlanes(const QImage& image, QSize size)
 {
     QImage opaque(size, QImage::Format_RGB888);
     opaque.fill(Qt::white);
@@ -49,10 +53,8 @@ cv::Mat inputBlob(const QImage& image, QSize size)
     }
     const float mean[3] = {0.485f, 0.456f, 0.406f};
     const float deviation[3] = {0.229f, 0.224f, 0.225f};
-    const int planes[] = {1, 3, size.height(), size.width()};
-    cv::Mat blob(4, planes, CV_32F);
-    auto* values = blob.ptr<float>();
     const qsizetype planeSize = qsizetype(size.width()) * size.height();
+    std::vector<float> values(3 * std::size_t(planeSize));
     for (int y = 0; y < size.height(); ++y) {
         const uchar* row = opaque.constScanLine(y);
         for (int x = 0; x < size.width(); ++x) {
@@ -60,17 +62,19 @@ cv::Mat inputBlob(const QImage& image, QSize size)
                 values[c * planeSize + qsizetype(y) * size.width() + x] = (row[3 * x + c] / 255.0f - mean[c]) / deviation[c];
         }
     }
-    return blob;
+    return values;
 }
 
 }
 
 struct TextBoxDetector::Nets {
     struct Sized {
+        explicit Sized(void* loaded) : net(loaded) { }
+        ~Sized() { TextNetModule::functions().free(net); }
         std::mutex running;
-        cv::dnn::Net net;
+        void* const net;
     };
-    std::vector<uchar> model;
+    QByteArray model;
     std::mutex mutex;
     std::map<std::pair<int, int>, std::shared_ptr<Sized>> bySize;
     std::vector<std::pair<int, int>> recent; // the sizes by last use, the latest last
@@ -83,8 +87,13 @@ struct TextBoxDetector::Nets {
         recent.push_back(key);
         auto& sized = bySize[key];
         if (!sized) {
-            sized = std::make_shared<Sized>();
-            sized->net = cv::dnn::readNetFromONNX(model);
+            void* net = load(model);
+            if (!net) {
+                bySize.erase(key);
+                std::erase(recent, key);
+                return nullptr;
+            }
+            sized = std::make_shared<Sized>(net);
         }
         if (recent.size() > keptSizes) {
             bySize.erase(recent.front());
@@ -97,18 +106,15 @@ struct TextBoxDetector::Nets {
 TextBoxDetector::TextBoxDetector(const QString& modelPath)
 {
     QFile file(modelPath);
-    if (modelPath.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (modelPath.isEmpty() || !TextNetModule::functions().load || !file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray bytes = file.readAll();
     auto loaded = std::make_unique<Nets>();
-    loaded->model.assign(bytes.begin(), bytes.end());
-    try {
-        // A file that is not the model fails here, once, rather than at every detection.
-        if (cv::dnn::readNetFromONNX(loaded->model).empty())
-            return;
-    } catch (const cv::Exception&) {
+    loaded->model = file.readAll();
+    // A file that is not the model fails here, once, rather than at every detection.
+    void* trial = load(loaded->model);
+    if (!trial)
         return;
-    }
+    TextNetModule::functions().free(trial);
     m_nets = std::move(loaded);
 }
 
@@ -140,21 +146,19 @@ QList<QRect> TextBoxDetector::detect(const QImage& image, double scale) const
 {
     const int unit = unitOf(image);
     const QSize size(inputSide(image.width(), unit, scale), inputSide(image.height(), unit, scale));
-    cv::Mat map;
-    try {
-        const auto sized = m_nets->forSize(size);
+    const auto sized = m_nets->forSize(size);
+    if (!sized)
+        return {};
+    std::vector<float> map(std::size_t(size.width()) * std::size_t(size.height()));
+    {
         const std::lock_guard lock(sized->running);
-        sized->net.setInput(inputBlob(image, size));
-        map = sized->net.forward();
-    } catch (const cv::Exception&) {
-        return {};
+        if (!TextNetModule::functions().run(sized->net, inputPlanes(image, size).data(), size.width(), size.height(), map.data()))
+            return {};
     }
-    if (map.dims != 4 || map.size[2] != size.height() || map.size[3] != size.width())
-        return {};
     const double scaleX = double(image.width()) / size.width();
     const double scaleY = double(image.height()) / size.height();
     QList<QRect> boxes;
-    for (const QRectF& box : textBoxesFromMap(map.ptr<float>(), size)) {
+    for (const QRectF& box : textBoxesFromMap(map.data(), size)) {
         const QRectF inImage(box.x() * scaleX, box.y() * scaleY, box.width() * scaleX, box.height() * scaleY);
         const QRect pixels = inImage.toAlignedRect() & image.rect();
         if (!pixels.isEmpty())
