@@ -57,6 +57,33 @@ TEST_F(ToolTest, MainDisplayIsTheWholeScreenAtItsScale)
     }
 }
 
+// A full-screen shot of a plain desktop is taken without Qt; it must see the screen as Qt
+// does. QT_SCALE_FACTOR=1 scales nothing but makes the tool ask Qt, so each shot is compared
+// with Qt's own at every desktop resolution a user may set.
+TEST_F(ToolTest, MainDisplayWithoutQtMatchesQtAtEveryDesktopResolution)
+{
+    const char* const resolutions[] = {"", "96", "120", "144", "192", " 144 "};
+    for (const char* dpi : resolutions) {
+        SCOPED_TRACE(std::string("Xft.dpi: ") + dpi);
+        if (*dpi)
+            server.run("xprop", {"-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                                 QStringLiteral("Xft.antialias:\t1\nXft.dpi:\t%1\n").arg(dpi)});
+        else
+            server.run("xprop", {"-root", "-remove", "RESOURCE_MANAGER"});
+        QList<QImage> shots;
+        for (const char* factor : {"", "1"}) {
+            QFile::remove(outputPath());
+            auto tool = startTool({"-x", "-m", outputPath()}, scaled(server.environment(), {"", factor, 0}));
+            ASSERT_EQ(exitStatus(*tool), 0);
+            shots << readImage(outputPath());
+        }
+        EXPECT_TRUE(samePixels(shots[0], picture));
+        EXPECT_TRUE(samePixels(shots[0], shots[1]));
+        EXPECT_EQ(shots[0].dotsPerMeterX(), shots[1].dotsPerMeterX());
+        EXPECT_EQ(shots[0].dotsPerMeterY(), shots[1].dotsPerMeterY());
+    }
+}
+
 // A server that shares no memory with the tool (one on another machine, say) is read through
 // the socket, to the same pixels.
 TEST_F(ToolTest, ReadsAServerWithoutSharedMemoryToo)

@@ -4,8 +4,10 @@
 #include "WaylandDisplay.h"
 #include "X11Backend.h"
 #include "X11Desktop.h"
+#include "X11PrimaryScreen.h"
 #include "io/AtomicFile.h"
 #include "io/PngWriter.h"
+#include "io/Resolution.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -50,6 +52,26 @@ ExitStatus save(const CaptureResult& result, const QString& path)
     return written;
 }
 
+// The primary screen of an X11 desktop read without starting Qt, whose start-up would be most of
+// a full-screen capture's time; none when the screen needs Qt to be worked out, or cannot be
+// read here, and Qt's way then decides.
+std::optional<CaptureResult> captureMainDisplayDirectly()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    std::optional<CaptureResult> result;
+    if (xcb_connection_has_error(connection) == 0) {
+        if (const auto screen = X11PrimaryScreen::read(connection)) {
+            CaptureResult captured{CaptureResult::Status::captured, X11Desktop::grab(connection, screen->area), {}};
+            if (!captured.image.isNull()) {
+                Resolution::setUnit(captured.image, screen->devicePixelRatio);
+                result = std::move(captured);
+            }
+        }
+    }
+    xcb_disconnect(connection);
+    return result;
+}
+
 }
 
 // The tool ends with the program that started it: a selection overlay and its keyboard grab
@@ -74,6 +96,10 @@ int main(int argc, char** argv)
     // A Wayland session's screen can only be had through the desktop's screenshot portal: the
     // X11 way would see nothing but the X clients there.
     const bool isWayland = WaylandDisplay::isNamed();
+    if (!isWayland && request->mode == CaptureMode::mainDisplay) {
+        if (const auto result = captureMainDisplayDirectly())
+            return save(*result, request->path);
+    }
     if (isWayland ? !WaylandDisplay::isReachable() : !X11Desktop::isReachable())
         return failed;
     qputenv("QT_QPA_PLATFORM", isWayland ? "wayland" : "xcb");
