@@ -3,11 +3,16 @@
 #include "annotate/ArrowGeometry.h"
 #include "annotate/Renderer.h"
 #include "io/HugePages.h"
+#include "io/ParallelTasks.h"
 
 #include <QPainter>
+#include <QThread>
 #include <algorithm>
 
 namespace {
+
+// Below this many rows a band is not worth a thread of its own.
+constexpr int minimumBandRows = 256;
 
 // The part of the image that drawing an annotation can change, in image pixels.
 struct Reach {
@@ -108,8 +113,22 @@ void CanvasPicture::renderCommitted()
 {
     m_committed = HugePages::newImage(m_viewSize * m_devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     m_committed.setDevicePixelRatio(m_devicePixelRatio);
-    QPainter painter(&m_committed);
-    drawDirect(painter, QRect(QPoint(0, 0), m_viewSize), m_imageToView, m_base, blurSourceFor(m_items), m_items, m_unit);
+    // Horizontal bands drawn on every core, each the whole drawing moved up by its first row:
+    // scaling a screen-sized shot into the view is the first frame's largest cost.
+    const QImage& pixelated = blurSourceFor(m_items);
+    const int height = m_committed.height();
+    const int bands = std::clamp(height / minimumBandRows, 1, QThread::idealThreadCount());
+    uchar* const pixels = m_committed.bits();
+    runInParallel(bands, bands, [&](qsizetype band) {
+        const int top = int(height * band / bands);
+        const int bottom = int(height * (band + 1) / bands);
+        QImage rows(pixels + qsizetype(top) * m_committed.bytesPerLine(), m_committed.width(), bottom - top,
+                    m_committed.bytesPerLine(), m_committed.format());
+        rows.setDevicePixelRatio(m_devicePixelRatio);
+        QPainter painter(&rows);
+        painter.translate(0, -top / m_devicePixelRatio);
+        drawDirect(painter, QRect(QPoint(0, 0), m_viewSize), m_imageToView, m_base, pixelated, m_items, m_unit);
+    });
 }
 
 // Only a blur reads the pixelated copy; without one nothing waits for it to be made, and the

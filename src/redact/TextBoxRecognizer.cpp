@@ -2,7 +2,7 @@
 
 #include "redact/LineImage.h"
 #include "redact/MisreadCorrection.h"
-#include "redact/ParallelTasks.h"
+#include "io/ParallelTasks.h"
 #include "redact/TesseractEngines.h"
 #include "redact/TesseractPage.h"
 #include "redact/TextBoxDetector.h"

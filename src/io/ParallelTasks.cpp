@@ -1,4 +1,4 @@
-#include "redact/ParallelTasks.h"
+#include "io/ParallelTasks.h"
 
 #include <QMutex>
 #include <QThreadPool>
