@@ -2,9 +2,11 @@
 
 #include "io/AtomicFile.h"
 #include "io/HugePages.h"
+#include "io/ParallelTasks.h"
 #include "io/PngFilters.h"
 
 #include <QColorSpace>
+#include <QtEndian>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -83,22 +85,28 @@ bool isOpaque(const QImage& pixels)
     return true;
 }
 
+// A row as PNG wants it: red, green, blue (and alpha) bytes. Each pixel is stored as one 32-bit
+// word whose last byte the next pixel overwrites; the last pixel goes byte by byte, so nothing
+// past the row is touched.
 void unpackRow(const QImage& image, int y, bool opaque, uchar* out)
 {
     const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     const int width = image.width();
+    if (width == 0)
+        return;
     if (opaque) {
-        for (int x = 0; x < width; ++x, out += 3) {
-            out[0] = uchar(qRed(pixels[x]));
-            out[1] = uchar(qGreen(pixels[x]));
-            out[2] = uchar(qBlue(pixels[x]));
+        for (int x = 0; x + 1 < width; ++x, out += 3) {
+            const quint32 rgb = qToBigEndian(quint32(pixels[x]) << 8);
+            std::memcpy(out, &rgb, sizeof rgb);
         }
+        const QRgb last = pixels[width - 1];
+        out[0] = uchar(qRed(last));
+        out[1] = uchar(qGreen(last));
+        out[2] = uchar(qBlue(last));
     } else {
         for (int x = 0; x < width; ++x, out += 4) {
-            out[0] = uchar(qRed(pixels[x]));
-            out[1] = uchar(qGreen(pixels[x]));
-            out[2] = uchar(qBlue(pixels[x]));
-            out[3] = uchar(qAlpha(pixels[x]));
+            const quint32 rgba = qToBigEndian(quint32(pixels[x]) << 8 | quint32(pixels[x]) >> 24);
+            std::memcpy(out, &rgba, sizeof rgba);
         }
     }
 }
@@ -202,13 +210,16 @@ void putBigEndian(uchar* out, std::uint32_t value)
 
 // For a capture on its way to the editor: unfiltered rows in stored deflate blocks, written
 // straight into one IDAT chunk. Neither a compressor nor a copy of all rows: the first touch of
-// fresh memory costs more than anything else done here, and the reader finds the stream whole.
+// fresh memory costs more than anything else done here, so bands of rows are written on every
+// core, and the reader finds the stream whole.
 bool appendStoredIdat(QByteArray& png, const QImage& image, bool opaque)
 {
     const std::size_t rowLength = std::size_t(image.width()) * (opaque ? 3 : 4) + 1;
     const std::size_t blocksPerRow = (rowLength + maxStoredBlock - 1) / maxStoredBlock;
-    // The zlib header, every row in its blocks of 5 header bytes each, the Adler-32 check.
-    const std::size_t streamLength = 2 + std::size_t(image.height()) * (rowLength + 5 * blocksPerRow) + 4;
+    // Every row in its blocks of 5 header bytes each.
+    const std::size_t rowSpan = rowLength + 5 * blocksPerRow;
+    // The zlib header, the rows, the Adler-32 check.
+    const std::size_t streamLength = 2 + std::size_t(image.height()) * rowSpan + 4;
     if (streamLength > maxChunkLength)
         return false;
     const qsizetype start = png.size();
@@ -217,25 +228,40 @@ bool appendStoredIdat(QByteArray& png, const QImage& image, bool opaque)
     HugePages::advise(chunk, streamLength);
     putBigEndian(chunk, std::uint32_t(streamLength));
     std::memcpy(chunk + 4, "IDAT", 4);
-    uchar* out = chunk + 8;
-    *out++ = 0x78; // deflate with a 32 KiB window
-    *out++ = 0x01; // no dictionary, the check bits
-    std::vector<uchar> row(rowLength, 0); // filter type 0, none
+    uchar* const stream = chunk + 8;
+    stream[0] = 0x78; // deflate with a 32 KiB window
+    stream[1] = 0x01; // no dictionary, the check bits
+    uchar* const rows = stream + 2;
+    const int height = image.height();
+    const int bands = std::clamp(int(rowSpan * std::size_t(height) / minimumBandBytes), 1, std::max(1, QThread::idealThreadCount()));
+    runInParallel(bands, bands, [&](qsizetype band) {
+        std::vector<uchar> row(rowLength, 0); // filter type 0, none
+        for (int y = int(height * band / bands); y < int(height * (band + 1) / bands); ++y) {
+            unpackRow(image, y, opaque, row.data() + 1);
+            uchar* out = rows + std::size_t(y) * rowSpan;
+            for (std::size_t at = 0; at < rowLength; at += maxStoredBlock) {
+                const auto length = std::uint16_t(std::min(maxStoredBlock, rowLength - at));
+                const bool last = y == height - 1 && at + length == rowLength;
+                const std::array<uchar, 5> header{uchar(last), uchar(length), uchar(length >> 8), uchar(~length),
+                                                  uchar(std::uint16_t(~length) >> 8)};
+                out = std::copy(header.begin(), header.end(), out);
+                out = std::copy_n(row.data() + at, length, out);
+            }
+        }
+    });
+    // The check covers the row bytes alone, block headers left out.
     std::uint32_t adler = 1;
-    for (int y = 0; y < image.height(); ++y) {
-        unpackRow(image, y, opaque, row.data() + 1);
-        adler = libdeflate_adler32(adler, row.data(), rowLength);
+    for (int y = 0; y < height; ++y) {
+        const uchar* in = rows + std::size_t(y) * rowSpan;
         for (std::size_t at = 0; at < rowLength; at += maxStoredBlock) {
-            const auto length = std::uint16_t(std::min(maxStoredBlock, rowLength - at));
-            const bool last = y == image.height() - 1 && at + length == rowLength;
-            const std::array<uchar, 5> header{uchar(last), uchar(length), uchar(length >> 8), uchar(~length),
-                                              uchar(std::uint16_t(~length) >> 8)};
-            out = std::copy(header.begin(), header.end(), out);
-            out = std::copy_n(row.data() + at, length, out);
+            const std::size_t length = std::min(maxStoredBlock, rowLength - at);
+            adler = libdeflate_adler32(adler, in + 5, length);
+            in += 5 + length;
         }
     }
-    putBigEndian(out, adler);
-    putBigEndian(out + 4, libdeflate_crc32(0, chunk + 4, streamLength + 4));
+    uchar* const end = rows + std::size_t(height) * rowSpan;
+    putBigEndian(end, adler);
+    putBigEndian(end + 4, libdeflate_crc32(0, chunk + 4, streamLength + 4));
     appendChunk(png, "IEND", {});
     return true;
 }
