@@ -1,6 +1,7 @@
 #include "X11Desktop.h"
 
 #include "X11SharedMemory.h"
+#include "XcbReply.h"
 
 #include <QScreen>
 #include <QSysInfo>
@@ -10,15 +11,6 @@
 
 namespace X11Desktop {
 namespace {
-
-template<typename Reply>
-using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template<typename Reply>
-ReplyPointer<Reply> owned(Reply* reply)
-{
-    return ReplyPointer<Reply>(reply, &std::free);
-}
 
 xcb_screen_t* defaultScreen(xcb_connection_t* connection)
 {

@@ -1,23 +1,14 @@
 #include "X11PrimaryScreen.h"
 
+#include "XcbReply.h"
+
 #include <QByteArray>
 #include <QList>
 
-#include <cstdlib>
-#include <memory>
 #include <xcb/randr.h>
 
 namespace X11PrimaryScreen {
 namespace {
-
-template<typename Reply>
-using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template<typename Reply>
-ReplyPointer<Reply> owned(Reply* reply)
-{
-    return ReplyPointer<Reply>(reply, &std::free);
-}
 
 // Environment variables with which Qt scales or places screens its own way.
 bool environmentScalesScreens()
