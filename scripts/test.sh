@@ -1,11 +1,46 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test headless.
+# Installs what is missing, builds and runs every test headless; then builds the project again
+# under AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer in its own folder
+# and runs the whole suite there; then runs each fuzz target for a bounded time. Each stage
+# prints how long it took.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVELIN_BUILD_DIR:-$root/build}
+sanitized=${TAVELIN_SANITIZE_DIR:-$root/build-asan}
+export TAVELIN_FUZZ_SECONDS=${TAVELIN_FUZZ_SECONDS:-25}
+
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  echo "== $name took $((SECONDS - start)) s"
+}
+
+suite() {
+  # No test may reach the user's display; the end-to-end tests start their own Xvfb.
+  (unset DISPLAY WAYLAND_DISPLAY && cd "$1" && ctest --output-on-failure -j"$(nproc)" --timeout 600)
+}
+
+sanitized_build() {
+  TAVELIN_BUILD_DIR=$sanitized "$root/scripts/build.sh" -DBUILD_TESTING=ON -DTAVELIN_BENCHMARKS=OFF \
+    -DTAVELIN_SANITIZE=ON
+  # The text detector's model, as fetched for the first build.
+  mkdir -p "$sanitized/text-model"
+  cp -u "$build/text-model/text-detector.onnx" "$sanitized/text-model/"
+}
+
+sanitized_suite() {
+  # Any report fails the test that caused it. Leaks are reported at exit, and only the caches
+  # named in the suppression file are excused.
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=23 \
+  LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    suite "$sanitized"
+}
+
 "$root/scripts/install-deps.sh" --test
-"$root/scripts/build.sh" -DBUILD_TESTING=ON -DTAVELIN_BENCHMARKS=ON
-# No test may reach the user's display; the end-to-end tests start their own Xvfb.
-unset DISPLAY WAYLAND_DISPLAY
-cd "$build"
-ctest --output-on-failure -j"$(nproc)" --timeout 600
+stage "build" "$root/scripts/build.sh" -DBUILD_TESTING=ON -DTAVELIN_BENCHMARKS=ON
+stage "suite" suite "$build"
+stage "sanitizer build" sanitized_build
+stage "sanitizer suite" sanitized_suite
+stage "fuzzing" "$root/scripts/fuzz.sh"

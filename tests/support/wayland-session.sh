@@ -21,12 +21,18 @@ dir=${2:-}
 [ -n "$op" ] && [ -n "$dir" ] || { sed -n '2,15p' "$0"; exit 2; }
 dir=$(cd "$dir" && pwd)
 
+# The programs of a sanitizer build keep their sanitizers' settings inside the session.
+kept=()
+for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+  [ -n "${!name:-}" ] && kept+=("$name=${!name}")
+done
+
 as_user() {
   if [ "$(id -u)" -eq 0 ]; then
     exec setpriv --reuid="$bed_user" --regid="$bed_user" --init-groups \
-      env -i HOME="$dir/home" USER="$bed_user" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 "$@"
+      env -i HOME="$dir/home" USER="$bed_user" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 "${kept[@]}" "$@"
   fi
-  exec env -i HOME="$dir/home" USER="$(id -un)" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 "$@"
+  exec env -i HOME="$dir/home" USER="$(id -un)" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 "${kept[@]}" "$@"
 }
 
 start() {
