@@ -120,11 +120,12 @@ WaylandSession::Run WaylandSession::run(const QString& program, const QStringLis
     return result;
 }
 
-QImage WaylandSession::screen() const
+QImage WaylandSession::screen(const QString& output) const
 {
     const QString path = home() + "/grim.png";
     QFile::remove(path);
-    if (run("grim", {path}).exitCode != 0)
+    const QStringList arguments = output.isEmpty() ? QStringList {path} : QStringList {"-o", output, path};
+    if (run("grim", arguments).exitCode != 0)
         return {};
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }

@@ -45,8 +45,9 @@ public:
     };
     Run run(const QString& program, const QStringList& arguments, int timeoutMs = 30000) const;
 
-    // The screen as the compositor shows it, straight from wlr-screencopy (grim).
-    QImage screen() const;
+    // The screen as the compositor shows it, straight from wlr-screencopy (grim): every output,
+    // or the one named.
+    QImage screen(const QString& output = {}) const;
 
     struct Window {
         QString appId;
