@@ -3,6 +3,7 @@
 #include "VncInput.h"
 
 #include <QProcess>
+#include <QMap>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
@@ -52,9 +53,12 @@ public:
     struct Window {
         QString appId;
         QString title;
-        QRect rect;
+        QRect rect; // without the title bar
         bool focused = false;
+        bool floating = false;
     };
+    // The part of each output that windows may take (the output less its bars), by name.
+    QMap<QString, QRect> workspaces() const;
     QList<Window> windows() const;
     std::optional<Window> window(const QString& appId, const QString& title = {}) const;
     // Whether the tray host has an icon registered.
