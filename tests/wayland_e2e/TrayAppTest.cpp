@@ -66,17 +66,6 @@ protected:
     std::unique_ptr<QProcess> tavelin;
 };
 
-// Where a window stands against the part of the output that windows may take: whole, and
-// centred across it (a floating window's title bar is above its rect).
-testing::AssertionResult wholeAndCentredIn(const QRect& window, const QRect& area)
-{
-    if (!area.contains(window))
-        return testing::AssertionFailure() << "not inside the usable area";
-    if (std::abs(window.center().x() - area.center().x()) > 1)
-        return testing::AssertionFailure() << "centre x " << window.center().x() << " instead of " << area.center().x();
-    return testing::AssertionSuccess();
-}
-
 // What differs between two pictures of the screen, inside `area`.
 QRect changedPart(const QImage& before, const QImage& after, const QRect& area)
 {

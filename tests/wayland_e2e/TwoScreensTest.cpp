@@ -102,4 +102,20 @@ TEST_F(WaylandTwoScreens, InteractiveCoversEachScreenAndCutsFromTheOneUsed)
     }
 }
 
+// A desktop opens a new window on the output in use, here the smaller one: the size the
+// editor asks for must fit there, so that the compositor can centre it whole.
+TEST_F(WaylandTwoScreens, FloatingEditorFitsTheSmallerScreenItOpensOn)
+{
+    session().run("swaymsg", {"for_window [app_id=\"tavelin\" title=\"^Tavelin$\"] floating enable"});
+    session().run("swaymsg", {"focus", "output", secondOutput});
+    const auto tavelin = session().start(session().binDir() + "/tavelin", {});
+    ASSERT_TRUE(runUntil([] { return session().trayHoldsAnIcon(); }, 20000, 50));
+    EXPECT_EQ(session().run(session().binDir() + "/tavelin", {"--capture-full"}).exitCode, 0);
+    ASSERT_TRUE(waitForWindow(programAppId, "Tavelin"));
+
+    const WaylandSession::Window editor = *session().window(programAppId, "Tavelin");
+    EXPECT_TRUE(editor.floating);
+    EXPECT_TRUE(wholeAndCentredIn(editor.rect, session().workspaces().value(secondOutput)));
+}
+
 }
