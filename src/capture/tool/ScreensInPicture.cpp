@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cmath>
+
 namespace {
 
 QRect layout()
@@ -26,10 +28,17 @@ ScreensInPicture::ScreensInPicture(const QSize& picture)
 {
     if (!m_layout.isEmpty())
         m_unit = double(picture.width()) / m_layout.width();
+    // A picture of another shape is not the layout: it is taken as the primary screen's.
+    m_isLayout = !m_layout.isEmpty() && std::abs(m_layout.height() * m_unit - picture.height()) < 1;
+    if (!m_isLayout)
+        if (const QScreen* primary = QGuiApplication::primaryScreen())
+            m_unit = primary->devicePixelRatio();
 }
 
 QRect ScreensInPicture::area(const QScreen* screen) const
 {
+    if (!m_isLayout)
+        return screen == QGuiApplication::primaryScreen() ? m_picture : QRect();
     const QRect geometry = screen->geometry().translated(-m_layout.topLeft());
     const QPoint end(geometry.x() + geometry.width(), geometry.y() + geometry.height());
     return QRect(scaled(geometry.topLeft(), m_unit), scaled(end, m_unit) - QPoint(1, 1)) & m_picture;

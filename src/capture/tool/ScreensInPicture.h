@@ -6,7 +6,8 @@
 class QScreen;
 
 // Where the screens lie in the portal's picture of a Wayland desktop: it holds every output in
-// its place in the layout, at one scale (that of the finest output).
+// its place in the layout, at one scale (that of the finest output). A picture that does not
+// have the layout's shape is taken as the primary screen's, at that screen's scale.
 class ScreensInPicture {
 public:
     explicit ScreensInPicture(const QSize& picture);
@@ -20,4 +21,5 @@ private:
     QRect m_picture;
     QRect m_layout;
     double m_unit = 1;
+    bool m_isLayout = false;
 };
