@@ -44,11 +44,19 @@ constexpr std::chrono::seconds decodeLimit{20};
 // the window is mapped, so a typical frame is allowed for.
 constexpr QMargins frameAllowance(4, 32, 4, 4);
 
-std::optional<QRect> primaryVisibleFrame()
+// The primary screen's usable area. A Wayland compositor puts a new window on the output it
+// chooses (the one in use), which the window learns only once it is shown there: so the size
+// asked for is one that fits every screen.
+std::optional<QRect> visibleFrame()
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        return screen->availableGeometry();
-    return std::nullopt;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return std::nullopt;
+    QRect area = primary->availableGeometry();
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        for (const QScreen* screen : QGuiApplication::screens())
+            area.setSize(area.size().boundedTo(screen->availableGeometry().size()));
+    return area;
 }
 
 }
@@ -133,7 +141,7 @@ EditorController::EditorController(const QImage& image, double unit)
 
     // Longer tool titles (Ukrainian, Russian) can need a wider toolbar than the usual minimum.
     const QSize minimum = minimumWindowSize.expandedTo(column->minimumSize());
-    const std::optional<QRect> area = primaryVisibleFrame();
+    const std::optional<QRect> area = visibleFrame();
     const QSize content = contentSize(QSizeF(image.size()) / unit, area).expandedTo(minimum);
     if (area) {
         const Placement placement = place(content, minimum, *area);

@@ -1,5 +1,7 @@
 #include "ui/Toast.h"
 
+#include "ui/BottomLayerPicture.h"
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -10,6 +12,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace Toast {
 namespace {
@@ -64,6 +68,23 @@ public:
         setMask(QRegion(shape.toFillPolygon().toPolygon()));
     }
 
+    // On the desktop's top layer where the compositor offers one (a Wayland client cannot place
+    // a window, and a window would take the focus); else as a window of its own.
+    void showNear(int distanceAboveBottom)
+    {
+        if ((m_layer = BottomLayerPicture::create()) && m_layer->show(picture(), distanceAboveBottom))
+            return;
+        m_layer.reset();
+        placeOnPrimaryScreen(distanceAboveBottom);
+        show();
+    }
+
+    void takeOff()
+    {
+        m_layer.reset();
+        hide();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -74,37 +95,54 @@ protected:
         painter.setBrush(QColor(28, 28, 30, 224));
         painter.drawRoundedRect(bounds, cornerRadius, cornerRadius);
     }
+
+private:
+    // Drawn for the finest screen; the compositor scales it down on others.
+    QImage picture()
+    {
+        qreal ratio = 1;
+        for (const QScreen* screen : QGuiApplication::screens())
+            ratio = std::max(ratio, screen->devicePixelRatio());
+        const qreal scale = std::ceil(ratio);
+        QImage image(size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        layout()->activate();
+        render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    }
+
+    void placeOnPrimaryScreen(int distanceAboveBottom)
+    {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        move(qRound(area.x() + area.width() * 0.5 - width() * 0.5),
+             area.y() + area.height() - distanceAboveBottom - height());
+    }
+
+    std::unique_ptr<BottomLayerPicture> m_layer;
 };
 
 QPointer<Panel> current;
-
-void placeOnPrimaryScreen(QWidget& panel)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    panel.move(qRound(area.x() + area.width() * 0.5 - panel.width() * 0.5),
-               area.y() + area.height() - distanceAboveBottom - panel.height());
-}
 
 }
 
 void show(const QString& title, const QString& detail, std::chrono::milliseconds lifetime)
 {
     if (current) {
-        current->hide();
+        current->takeOff();
         current->deleteLater();
     }
     auto* panel = new Panel(title, detail);
-    placeOnPrimaryScreen(*panel);
-    panel->show();
+    panel->showNear(distanceAboveBottom);
     current = panel;
     // Bound to the panel: a replaced panel is deleted and its timer goes with it.
     QTimer::singleShot(lifetime, panel, [panel] {
         if (current != panel)
             return;
-        panel->hide();
+        panel->takeOff();
         panel->deleteLater();
         current = nullptr;
     });

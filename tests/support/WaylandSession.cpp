@@ -11,15 +11,18 @@ namespace {
 
 const QString script = QStringLiteral(TAVELIN_TEST_SUPPORT_DIR "/wayland-session.sh");
 
+QRect rectOf(const QJsonValue& value)
+{
+    const QJsonObject rect = value.toObject();
+    return QRect(rect.value("x").toInt(), rect.value("y").toInt(), rect.value("width").toInt(),
+                 rect.value("height").toInt());
+}
+
 void collectWindows(const QJsonObject& node, QList<WaylandSession::Window>& windows)
 {
-    if (node.contains("pid")) {
-        const QJsonObject rect = node.value("rect").toObject();
-        windows.append({node.value("app_id").toString(), node.value("name").toString(),
-                        QRect(rect.value("x").toInt(), rect.value("y").toInt(), rect.value("width").toInt(),
-                              rect.value("height").toInt()),
-                        node.value("focused").toBool()});
-    }
+    if (node.contains("pid"))
+        windows.append({node.value("app_id").toString(), node.value("name").toString(), rectOf(node.value("rect")),
+                        node.value("focused").toBool(), node.value("type").toString() == "floating_con"});
     for (const char* children : {"nodes", "floating_nodes"})
         for (const QJsonValue child : node.value(children).toArray())
             collectWindows(child.toObject(), windows);
@@ -120,11 +123,12 @@ WaylandSession::Run WaylandSession::run(const QString& program, const QStringLis
     return result;
 }
 
-QImage WaylandSession::screen() const
+QImage WaylandSession::screen(const QString& output) const
 {
     const QString path = home() + "/grim.png";
     QFile::remove(path);
-    if (run("grim", {path}).exitCode != 0)
+    const QStringList arguments = output.isEmpty() ? QStringList {path} : QStringList {"-o", output, path};
+    if (run("grim", arguments).exitCode != 0)
         return {};
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
@@ -134,6 +138,15 @@ QList<WaylandSession::Window> WaylandSession::windows() const
     QList<Window> windows;
     collectWindows(QJsonDocument::fromJson(run("swaymsg", {"-r", "-t", "get_tree"}).output).object(), windows);
     return windows;
+}
+
+QMap<QString, QRect> WaylandSession::workspaces() const
+{
+    QMap<QString, QRect> areas;
+    const QJsonArray list = QJsonDocument::fromJson(run("swaymsg", {"-r", "-t", "get_workspaces"}).output).array();
+    for (const QJsonValue workspace : list)
+        areas.insert(workspace.toObject().value("output").toString(), rectOf(workspace.toObject().value("rect")));
+    return areas;
 }
 
 std::optional<WaylandSession::Window> WaylandSession::window(const QString& appId, const QString& title) const

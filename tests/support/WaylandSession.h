@@ -3,6 +3,7 @@
 #include "VncInput.h"
 
 #include <QProcess>
+#include <QMap>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
@@ -45,15 +46,19 @@ public:
     };
     Run run(const QString& program, const QStringList& arguments, int timeoutMs = 30000) const;
 
-    // The screen as the compositor shows it, straight from wlr-screencopy (grim).
-    QImage screen() const;
+    // The screen as the compositor shows it, straight from wlr-screencopy (grim): every output,
+    // or the one named.
+    QImage screen(const QString& output = {}) const;
 
     struct Window {
         QString appId;
         QString title;
-        QRect rect;
+        QRect rect; // without the title bar
         bool focused = false;
+        bool floating = false;
     };
+    // The part of each output that windows may take (the output less its bars), by name.
+    QMap<QString, QRect> workspaces() const;
     QList<Window> windows() const;
     std::optional<Window> window(const QString& appId, const QString& title = {}) const;
     // Whether the tray host has an icon registered.

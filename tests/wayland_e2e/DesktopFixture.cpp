@@ -54,3 +54,13 @@ testing::AssertionResult DesktopFixture::samePixels(const QImage& actual, const 
                                                    << a.pixel(x, y) << " instead of " << b.pixel(x, y);
     return testing::AssertionSuccess();
 }
+
+testing::AssertionResult DesktopFixture::wholeAndCentredIn(const QRect& window, const QRect& area)
+{
+    if (!area.contains(window))
+        return testing::AssertionFailure() << "window " << window.x() << "," << window.y() << " " << window.width()
+                                           << "x" << window.height() << " not inside the usable area";
+    if (std::abs(window.center().x() - area.center().x()) > 1)
+        return testing::AssertionFailure() << "centre x " << window.center().x() << " instead of " << area.center().x();
+    return testing::AssertionSuccess();
+}

@@ -23,6 +23,9 @@ protected:
     // Waits for a window of `appId` (and `title`, when given) to be shown, or to be gone.
     static bool waitForWindow(const QString& appId, const QString& title = {});
     static bool waitForNoWindow(const QString& appId, const QString& title = {});
+    // Whether a window (its rect, without the title bar) lies wholly in `area` and is centred
+    // across it: where a compositor puts a floating window that fits.
+    static testing::AssertionResult wholeAndCentredIn(const QRect& window, const QRect& area);
     // Same size and pixels; says where they differ.
     static testing::AssertionResult samePixels(const QImage& actual, const QImage& expected);
 

@@ -70,9 +70,14 @@ TEST_F(WaylandTool, MainDisplayEqualsTheCompositorsPictureAtItsScale)
 }
 
 // Over the portal's picture the overlay takes what is dragged, whichever way; a click without
-// a drag takes the whole screen, since no window can be picked on Wayland.
+// a drag takes the whole screen, since no window can be picked on Wayland. The pointer moves in
+// the output's pixels, so at 2× the same drags must give the same pixels, at 144 dpi.
 TEST_F(WaylandTool, InteractiveWritesTheDraggedAreaOrTheWholeScreenOnAClick)
 {
+    const struct {
+        int scale;
+        int dotsPerMetre;
+    } scales[] = {{1, dotsPerMetreAt1x}, {2, dotsPerMetreAt2x}};
     const struct {
         const char* name;
         QPoint from;
@@ -81,25 +86,33 @@ TEST_F(WaylandTool, InteractiveWritesTheDraggedAreaOrTheWholeScreenOnAClick)
     } cases[] = {
         {"drag down and right", {100, 120}, {420, 360}, QRect(100, 120, 320, 240)},
         {"drag up and left", {1200, 700}, {1000, 500}, QRect(1000, 500, 200, 200)},
+        {"odd corners", {101, 51}, {358, 298}, QRect(101, 51, 257, 247)},
         {"click", {640, 400}, {640, 400}, QRect(0, 0, 1280, 720)},
     };
-    const QImage screen = session().screen();
-    ASSERT_EQ(screen.size(), QSize(1280, 720));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(shotPath());
-        auto tool = session().start(toolPath(), {"-i", "-x", shotPath()});
-        ASSERT_TRUE(waitForWindow(toolAppId));
-        if (c.from == c.to)
-            session().input().click(c.from);
-        else
-            session().input().drag(c.from, c.to);
+    for (const auto& scale : scales) {
+        setOutputScale(scale.scale);
+        const QImage screen = session().screen();
+        ASSERT_EQ(screen.size(), QSize(1280, 720));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(scale.scale) + "x " + c.name);
+            QFile::remove(shotPath());
+            auto tool = session().start(toolPath(), {"-i", "-x", shotPath()});
+            ASSERT_TRUE(waitForWindow(toolAppId));
+            if (c.from == c.to)
+                session().input().click(c.from);
+            else
+                session().input().drag(c.from, c.to);
 
-        ASSERT_EQ(waitForExit(*tool), 0);
-        EXPECT_TRUE(samePixels(QImage(shotPath()), screen.copy(c.expected)));
-        EXPECT_EQ(fileMode(shotPath()), 0600u);
-        ASSERT_TRUE(waitForNoWindow(toolAppId));
+            ASSERT_EQ(waitForExit(*tool), 0);
+            const QImage shot(shotPath());
+            EXPECT_TRUE(samePixels(shot, screen.copy(c.expected)));
+            EXPECT_EQ(shot.dotsPerMeterX(), scale.dotsPerMetre);
+            EXPECT_EQ(shot.dotsPerMeterY(), scale.dotsPerMetre);
+            EXPECT_EQ(fileMode(shotPath()), 0600u);
+            ASSERT_TRUE(waitForNoWindow(toolAppId));
+        }
     }
+    setOutputScale(1);
 }
 
 TEST_F(WaylandTool, EscapeWritesNothing)

@@ -1,5 +1,6 @@
 #include "DesktopFixture.h"
 
+#include "support/LinkServer.h"
 #include "support/RunUntil.h"
 
 #include "settings/Localization.h"
@@ -59,8 +60,22 @@ protected:
         return count;
     }
 
+    static std::optional<WaylandSession::Window> programWindow() { return session().window(programAppId); }
+    static QRect workspace() { return session().workspaces().value("HEADLESS-1"); }
+
     std::unique_ptr<QProcess> tavelin;
 };
+
+// What differs between two pictures of the screen, inside `area`.
+QRect changedPart(const QImage& before, const QImage& after, const QRect& area)
+{
+    QRect changed;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    return changed;
+}
 
 TEST_F(WaylandTrayApp, BoundCommandOpensAnEditorThatSavesAndCopies)
 {
@@ -131,6 +146,64 @@ TEST_F(WaylandTrayApp, FailedCaptureIsShownInAnAlert)
     ASSERT_TRUE(start({"--capture-full"}, lonely + "/tavelin"));
     EXPECT_TRUE(waitForWindow(programAppId, L(S::captureFailedTitle)));
     EXPECT_FALSE(editorIsShown());
+}
+
+// A window of fixed size is floated by a tiling compositor, which centres it: it must fit.
+TEST_F(WaylandTrayApp, SettingsWindowFloatsWholeAndCentred)
+{
+    ASSERT_TRUE(start());
+    EXPECT_EQ(handOver({"--settings"}), 0);
+    ASSERT_TRUE(runUntil([] { return programWindow().has_value(); }, waitLimitMs, pollMs));
+    const WaylandSession::Window settings = *programWindow();
+    EXPECT_TRUE(settings.floating);
+    EXPECT_TRUE(settings.focused);
+    EXPECT_TRUE(wholeAndCentredIn(settings.rect, workspace()));
+}
+
+// Where the desktop floats the editor (sway by a rule of the user's), the size it asks for
+// fits the output, title bar included, and the compositor centres it there.
+TEST_F(WaylandTrayApp, FloatingEditorFitsAndIsCentred)
+{
+    session().run("swaymsg", {"for_window [app_id=\"tavelin\" title=\"^Tavelin$\"] floating enable"});
+    ASSERT_TRUE(start());
+    EXPECT_EQ(handOver({"--capture-full"}), 0);
+    ASSERT_TRUE(runUntil(editorIsShown, waitLimitMs, pollMs));
+    const WaylandSession::Window editor = *session().window(programAppId, "Tavelin");
+    EXPECT_TRUE(editor.floating);
+    EXPECT_TRUE(editor.focused);
+    EXPECT_TRUE(wholeAndCentredIn(editor.rect, workspace()));
+    EXPECT_GE(editor.rect.width(), 1080);
+}
+
+// The link's notice sits centred 80 points above the bottom of the usable area, and is no
+// window: it neither takes the focus nor joins the tiling.
+TEST_F(WaylandTrayApp, LinkNoticeSitsAboveTheBottomAndIsNoWindow)
+{
+    LinkServer server([](const httplib::Request&, httplib::Response& response) {
+        response.set_content(R"({"url":"https://l.example/a1"})", "application/json");
+    });
+    ASSERT_EQ(session().run("sh", {"-c", "mkdir -p ~/.config/Tavelin ~/.local/share/Tavelin"
+                                         " && printf '[General]\\nshareServer=%s\\n' \"$0\" > ~/.config/Tavelin/Tavelin.conf"
+                                         " && (umask 077; printf key > ~/.local/share/Tavelin/share-token)",
+                                   server.address()}).exitCode, 0);
+    ASSERT_TRUE(start());
+    const QImage before = session().screen();
+    EXPECT_EQ(handOver({"--capture-full"}), 0);
+    ASSERT_TRUE(runUntil(editorIsShown, waitLimitMs, pollMs));
+
+    session().input().key("ctrl+l");
+    QRect notice;
+    ASSERT_TRUE(runUntil([&] {
+        if (programWindow())
+            return false;
+        notice = changedPart(before, session().screen(), workspace());
+        return !notice.isEmpty();
+    }, waitLimitMs, 0));
+    EXPECT_EQ(server.received().size(), 2u); // the probe and the upload
+    EXPECT_LE(std::abs(notice.center().x() - workspace().center().x()), 1);
+    EXPECT_EQ(notice.bottom() + 1, workspace().bottom() + 1 - 80);
+    EXPECT_LE(notice.width(), 460);
+    EXPECT_GE(notice.height(), 12 + 14 + 2 + 12 + 12);
 }
 
 }

@@ -1,10 +1,13 @@
 #include "PortalBackend.h"
 
 #include "PngResolution.h"
+#include "ScreensInPicture.h"
 #include "capture/PortalRequest.h"
 #include "io/Resolution.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
@@ -12,18 +15,6 @@
 namespace {
 
 constexpr int defaultTimeoutMs = 60000;
-
-qreal screenUnit(const QScreen* screen)
-{
-    return screen ? screen->devicePixelRatio() : 1.0;
-}
-
-// The picture with the resolution of `screen`'s scale.
-QImage atScreenScale(QImage image, const QScreen* screen)
-{
-    Resolution::setUnit(image, screenUnit(screen));
-    return image;
-}
 
 CaptureResult failure()
 {
@@ -47,17 +38,34 @@ QImage decoded(const QByteArray& contents)
     return QImage::fromData(contents).convertToFormat(QImage::Format_RGB32);
 }
 
-// The whole screen as the portal gave it: a PNG only gets its scale stated, which is much
-// quicker at 5K than decoding and encoding it again.
-CaptureResult wholeScreen(const QByteArray& contents)
+QSize pictureSize(const QByteArray& contents)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (const auto png = PngResolution::withResolution(contents, Resolution::dotsPerMetre(screenUnit(screen))))
-        return {CaptureResult::Status::captured, {}, *png};
-    const QImage image = decoded(contents);
+    QBuffer buffer;
+    buffer.setData(contents);
+    return QImageReader(&buffer).size();
+}
+
+CaptureResult captured(QImage image, double unit)
+{
     if (image.isNull())
         return failure();
-    return {CaptureResult::Status::captured, atScreenScale(image, screen), {}};
+    Resolution::setUnit(image, unit);
+    return {CaptureResult::Status::captured, std::move(image), {}};
+}
+
+// The primary screen's part of the portal's picture. When that is the whole picture, a PNG
+// only gets its scale stated, which is much quicker at 5K than decoding and encoding it again.
+CaptureResult primaryScreen(const QByteArray& contents)
+{
+    const QSize size = pictureSize(contents);
+    const ScreensInPicture screens(size);
+    const QRect area = screens.area(QGuiApplication::primaryScreen());
+    if (area.size() == size)
+        if (const auto png = PngResolution::withResolution(contents, Resolution::dotsPerMetre(screens.unit())))
+            return {CaptureResult::Status::captured, {}, *png};
+    if (area.isEmpty())
+        return failure();
+    return captured(decoded(contents).copy(area), screens.unit());
 }
 
 }
@@ -85,7 +93,7 @@ void PortalBackend::capture(CaptureMode mode, std::function<void(CaptureResult)>
         if (contents.isEmpty()) {
             finish(failure());
         } else if (mode == CaptureMode::mainDisplay) {
-            finish(wholeScreen(contents));
+            finish(primaryScreen(contents));
         } else if (const QImage screen = decoded(contents); !screen.isNull()) {
             select(screen);
         } else {
@@ -94,26 +102,38 @@ void PortalBackend::capture(CaptureMode mode, std::function<void(CaptureResult)>
     });
 }
 
-void PortalBackend::select(const QImage& screen)
+void PortalBackend::select(const QImage& picture)
 {
-    QScreen* primary = QGuiApplication::primaryScreen();
-    // No client may list a Wayland desktop's windows: the one thing a click can pick is the
-    // whole screen.
-    m_overlay = std::make_unique<SelectionOverlay>(primary, screen, screen.rect(), QList<QRect> {screen.rect()});
-    QObject::connect(m_overlay.get(), &SelectionOverlay::selected, m_overlay.get(), [this, screen, primary](const QRect& rect) {
-        finish({CaptureResult::Status::captured, atScreenScale(screen.copy(rect), primary), {}});
-    });
-    QObject::connect(m_overlay.get(), &SelectionOverlay::cancelled, m_overlay.get(),
-                     [this] { finish({CaptureResult::Status::cancelled, {}, {}}); });
-    m_overlay->showFullScreen();
-    m_overlay->requestActivate();
+    const ScreensInPicture screens(picture.size());
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screens.area(screen);
+        if (area.isEmpty())
+            continue;
+        // No client may list a Wayland desktop's windows: the one thing a click can pick is
+        // the whole screen.
+        auto overlay = std::make_unique<SelectionOverlay>(screen, picture, area, QList<QRect> {area}, screens.unit());
+        QObject::connect(overlay.get(), &SelectionOverlay::selected, overlay.get(),
+                         [this, picture, unit = screens.unit()](const QRect& rect) { finish(captured(picture.copy(rect), unit)); });
+        QObject::connect(overlay.get(), &SelectionOverlay::cancelled, overlay.get(),
+                         [this] { finish({CaptureResult::Status::cancelled, {}, {}}); });
+        m_overlays.push_back(std::move(overlay));
+    }
+    if (m_overlays.empty()) {
+        finish(failure());
+        return;
+    }
+    for (const auto& overlay : m_overlays) {
+        // The compositor puts a full-screen window on the output of the screen it was given.
+        overlay->showFullScreen();
+        overlay->requestActivate();
+    }
 }
 
 void PortalBackend::finish(CaptureResult result)
 {
     if (!m_done)
         return;
-    if (m_overlay)
-        m_overlay->hide();
+    for (const auto& overlay : m_overlays)
+        overlay->hide();
     std::exchange(m_done, nullptr)(std::move(result));
 }

@@ -4,9 +4,11 @@
 #include "SelectionOverlay.h"
 
 #include <memory>
+#include <vector>
 
 // Reads the screen of a Wayland session through the desktop's screenshot portal, which hands
-// over the whole screen; an area is then chosen on our own overlay over that picture.
+// over the whole desktop, every output; an area is then chosen on our own overlays over that
+// picture, one on each screen.
 class PortalBackend : public CaptureBackend {
 public:
     void capture(CaptureMode mode, std::function<void(CaptureResult)> done) override;
@@ -15,9 +17,9 @@ public:
     static int timeoutMs();
 
 private:
-    void select(const QImage& screen);
+    void select(const QImage& picture);
     void finish(CaptureResult result);
 
-    std::unique_ptr<SelectionOverlay> m_overlay;
+    std::vector<std::unique_ptr<SelectionOverlay>> m_overlays;
     std::function<void(CaptureResult)> m_done;
 };

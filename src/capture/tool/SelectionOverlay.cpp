@@ -47,11 +47,11 @@ QFont labelFont()
 }
 
 SelectionOverlay::SelectionOverlay(QScreen* screen, const QImage& desktop, const QRect& area,
-                                   const QList<QRect>& frames)
+                                   const QList<QRect>& frames, qreal pixelsPerPoint)
     : m_desktop(desktop)
     , m_frames(frames)
     , m_area(area)
-    , m_ratio(screen->devicePixelRatio())
+    , m_ratio(pixelsPerPoint)
 {
     m_dimmed = dimmedCopy(desktop, m_area);
     m_dimmed.setDevicePixelRatio(m_ratio);

@@ -9,14 +9,16 @@
 class QScreen;
 
 // Covers one screen with the frozen desktop, dimmed, and lets the user pick a part of it: a
-// dragged rectangle, or the window under a click. Rectangles are in desktop pixels (the root
-// window's device pixels), whatever the screen's scale.
+// dragged rectangle, or the window under a click. Rectangles are in pixels of the desktop's
+// picture, whatever the screen's scale.
 class SelectionOverlay : public QRasterWindow {
     Q_OBJECT
 public:
     // `desktop` is the frozen picture of the whole desktop, `area` the part of it that `screen`
-    // shows; `frames` the windows' frames on it, topmost first: what a click picks.
-    SelectionOverlay(QScreen* screen, const QImage& desktop, const QRect& area, const QList<QRect>& frames);
+    // shows; `frames` the windows' frames on it, topmost first: what a click picks;
+    // `pixelsPerPoint` how many of the picture's pixels make one point of the screen.
+    SelectionOverlay(QScreen* screen, const QImage& desktop, const QRect& area, const QList<QRect>& frames,
+                     qreal pixelsPerPoint);
 
     // The part of the desktop this overlay shows.
     QRect area() const { return m_area; }

@@ -57,7 +57,8 @@ void X11Backend::select(std::function<void(CaptureResult)> done)
     m_done = std::move(done);
     for (QScreen* screen : QGuiApplication::screens()) {
         auto overlay = std::make_unique<SelectionOverlay>(screen, m_desktop,
-                                                          X11Desktop::screenArea(screen) & m_desktop.rect(), frames);
+                                                          X11Desktop::screenArea(screen) & m_desktop.rect(), frames,
+                                                          screen->devicePixelRatio());
         if (overlay->area().isEmpty())
             continue;
         QObject::connect(overlay.get(), &SelectionOverlay::selected, overlay.get(),
