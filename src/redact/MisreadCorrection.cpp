@@ -209,10 +209,33 @@ RecognizedLine withoutDropped(const RecognizedLine& line, const QString& text, c
     return result;
 }
 
+// A digit next to `at` in the text, or one blank away.
+bool besideNumber(const QString& text, qsizetype at)
+{
+    const auto digitAt = [&](qsizetype i) { return i >= 0 && i < text.size() && text[i].isDigit(); };
+    const auto blankAt = [&](qsizetype i) { return i >= 0 && i < text.size() && text[i] == QLatin1Char(' '); };
+    return digitAt(at - 1) || digitAt(at + 1) || (blankAt(at - 1) && digitAt(at - 2)) || (blankAt(at + 1) && digitAt(at + 2));
 }
 
-RecognizedLine corrected(const RecognizedLine& line)
+// The hryvnia sign wherever a 2 beside a number is built like it: the models have no such sign
+// and read it as the digit it most resembles.
+QString withSignsSeen(const RecognizedLine& line, const QList<bool>& signShaped)
 {
+    QString text = line.text;
+    for (qsizetype i = 0; i < std::min(line.glyphs.size(), signShaped.size()); ++i) {
+        const RecognizedGlyph& glyph = line.glyphs[i];
+        if (signShaped[i] && glyph.length == 1 && text[glyph.start] == QLatin1Char('2') && besideNumber(text, glyph.start))
+            text[glyph.start] = QChar(0x20b4);
+    }
+    return text;
+}
+
+}
+
+RecognizedLine corrected(const RecognizedLine& read, const QList<bool>& signShaped)
+{
+    RecognizedLine line = read;
+    line.text = withSignsSeen(read, signShaped);
     QString text = line.text;
     restoreSigns(line, text);
     QList<bool> dropped(text.size(), false);

@@ -6,6 +6,8 @@
 // character's box with its character.
 namespace MisreadCorrection {
 
-RecognizedLine corrected(const RecognizedLine& line);
+// `signShaped` tells, glyph by glyph, which glyphs the picture shows built like the hryvnia
+// sign (see SignShape); it may be empty.
+RecognizedLine corrected(const RecognizedLine& line, const QList<bool>& signShaped = {});
 
 }

@@ -1,8 +1,9 @@
 #include "redact/TextBoxRecognizer.h"
 
+#include "io/ParallelTasks.h"
 #include "redact/LineImage.h"
 #include "redact/MisreadCorrection.h"
-#include "io/ParallelTasks.h"
+#include "redact/SignShape.h"
 #include "redact/TesseractEngines.h"
 #include "redact/TesseractPage.h"
 #include "redact/TextBoxDetector.h"
@@ -32,6 +33,8 @@ QImage greyOf(const QImage& image)
     return opaque.convertToFormat(QImage::Format_Grayscale8);
 }
 
+// The line in `box` read at `enlarge` times the enlargement its height calls for, its known
+// misreads corrected.
 std::optional<RecognizedLine> readLine(tesseract::TessBaseAPI& engine, const QImage& grey, const QRect& box, int enlarge)
 {
     const LineImage line = LineImage::of(grey, box, enlarge);
@@ -43,25 +46,28 @@ std::optional<RecognizedLine> readLine(tesseract::TessBaseAPI& engine, const QIm
     if (engine.Recognize(nullptr) != 0)
         return std::nullopt;
     RecognizedLine read;
+    QList<bool> signShaped;
     const double scale = 1.0 / line.upscale;
     for (const RecognizedLine& part : recognizedLines(engine)) {
         if (!read.text.isEmpty())
             read.text += QLatin1Char(' ');
         for (RecognizedGlyph glyph : part.glyphs) {
-            const QRectF& inLine = glyph.box;
+            const QRectF inLine = glyph.box;
             // The reader's boxes may stray past the line into the enlarged margin.
             glyph.box = QRectF((inLine.x() + line.origin.x()) * scale, (inLine.y() + line.origin.y()) * scale, inLine.width() * scale,
                             inLine.height() * scale)
                 & QRectF(box);
             glyph.start += read.text.size();
-            if (!glyph.box.isEmpty())
-                read.glyphs << glyph;
+            if (glyph.box.isEmpty())
+                continue;
+            read.glyphs << glyph;
+            signShaped << SignShape::looksLikeHryvnia(line.pixels, inLine.toAlignedRect());
         }
         read.text += part.text;
     }
     if (read.glyphs.isEmpty())
         return std::nullopt;
-    return read;
+    return MisreadCorrection::corrected(read, signShaped);
 }
 
 // An "@" promises an address: where the reading around it forms none, a dot or a letter was
@@ -76,14 +82,9 @@ bool brokenAddress(const QString& text)
 // The line in `box`, its known misreads corrected.
 std::optional<RecognizedLine> readBox(tesseract::TessBaseAPI& engine, const QImage& grey, const QRect& box)
 {
-    const auto read = [&](int enlarge) -> std::optional<RecognizedLine> {
-        if (const std::optional<RecognizedLine> line = readLine(engine, grey, box, enlarge))
-            return MisreadCorrection::corrected(*line);
-        return std::nullopt;
-    };
-    const std::optional<RecognizedLine> line = read(1);
+    const std::optional<RecognizedLine> line = readLine(engine, grey, box, 1);
     if (line && brokenAddress(line->text)) {
-        if (std::optional<RecognizedLine> enlarged = read(2); enlarged && !brokenAddress(enlarged->text))
+        if (std::optional<RecognizedLine> enlarged = readLine(engine, grey, box, 2); enlarged && !brokenAddress(enlarged->text))
             return enlarged;
     }
     return line;

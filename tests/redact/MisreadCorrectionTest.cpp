@@ -7,10 +7,16 @@ namespace {
 // Lays out a reading as the reader returns it: each character one glyph of height 20 on a pitch
 // of 12 (glyphs 10 wide, so neighbours stand 2 apart). In `layout`, ' ' is a written blank with
 // a blank's width, '^' a written blank between glyphs that stand close, '_' a blank's width the
-// reader wrote nothing for.
-RecognizedLine readAs(const QString& layout)
-{
+// reader wrote nothing for, '¤' a 2 the picture shows built like the hryvnia sign.
+struct Reading {
     RecognizedLine line;
+    QList<bool> signShaped;
+};
+
+Reading readAs(const QString& layout)
+{
+    Reading reading;
+    RecognizedLine& line = reading.line;
     double x = 0;
     for (const QChar c : layout) {
         if (c == QLatin1Char('_')) {
@@ -21,12 +27,14 @@ RecognizedLine readAs(const QString& layout)
             line.text += QLatin1Char(' ');
             continue;
         }
-        if (c != QLatin1Char(' '))
+        if (c != QLatin1Char(' ')) {
             line.glyphs << RecognizedGlyph{line.text.size(), 1, QRectF(x, 0, 10, 20)};
-        line.text += c;
+            reading.signShaped << (c == QChar(u'¤'));
+        }
+        line.text += c == QChar(u'¤') ? QChar(u'2') : c;
         x += 12;
     }
-    return line;
+    return reading;
 }
 
 struct Case {
@@ -56,6 +64,15 @@ const Case cases[] = {
     {u"+48 601 234 567", u"+48 601 234 567"},
     {u"Jun 22, 2022", u"Jun 22, 2022"},
     {u"$ 796,522.73", u"$ 796,522.73"},
+    // A 2 built like the sign, beside a number, glued or set apart; not away from numbers, and a
+    // 2 built like a 2 stays where the reading alone cannot tell.
+    {u"¤336", u"₴336"},
+    {u"¤ 836", u"₴ 836"},
+    {u"-162¤ and +776 71¤", u"-162₴ and +776 71₴"},
+    {u"3.999¤", u"3.999₴"},
+    {u"payout ¤327,30", u"payout ₴327,30"},
+    {u"version ¤ of it", u"version 2 of it"},
+    {u"2336", u"2336"},
     // Currency words and signs read as letters of like shape.
     {u"7 850 rpH", u"7 850 грн"},
     {u"162 068,12 rpH, баланс", u"162 068,12 грн, баланс"},
@@ -81,14 +98,16 @@ TEST(MisreadCorrection, RestoresWhatTheModelsMisreadAndLeavesTheRest)
     for (const Case& c : cases) {
         const QString read = QString::fromUtf16(c.read);
         SCOPED_TRACE(read.toStdString());
-        EXPECT_EQ(MisreadCorrection::corrected(readAs(read)).text.toStdString(), QString::fromUtf16(c.corrected).toStdString());
+        const Reading reading = readAs(read);
+        EXPECT_EQ(MisreadCorrection::corrected(reading.line, reading.signShaped).text.toStdString(),
+            QString::fromUtf16(c.corrected).toStdString());
     }
 }
 
 // Dropping blanks moves the characters after them: each keeps its own box.
 TEST(MisreadCorrection, EveryCharacterKeepsItsBox)
 {
-    const RecognizedLine read = readAs(QStringLiteral(u"to olena @ ukr . net 15 000_2"));
+    const RecognizedLine read = readAs(QStringLiteral(u"to olena @ ukr . net 15 000_2")).line;
     const RecognizedLine corrected = MisreadCorrection::corrected(read);
     ASSERT_EQ(corrected.text, QStringLiteral(u"to olena@ukr.net 15 000₴"));
     ASSERT_EQ(corrected.glyphs.size(), read.glyphs.size());
