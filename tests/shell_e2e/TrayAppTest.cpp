@@ -110,6 +110,18 @@ TEST_F(TrayApp, AreaHotKeyOpensAnEditorThatSavesAndCopies)
     EXPECT_EQ(tavelin.state(), QProcess::Running);
 }
 
+// The text detector's libraries weigh on every idle program: they come with the first
+// auto-blur, not with the tray.
+TEST_F(TrayApp, IdleProgramHasNotLoadedTheTextDetector)
+{
+    ASSERT_TRUE(start());
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(tavelin.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_FALSE(mapped.contains("libopencv"));
+    EXPECT_FALSE(mapped.contains("libtavelin-text-net"));
+}
+
 TEST_F(TrayApp, OpenArgumentOpensTheFileRelativeToTheWorkingDirectoryAndKeepsIt)
 {
     QTemporaryDir work;
