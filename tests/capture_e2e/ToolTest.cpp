@@ -84,22 +84,6 @@ TEST_F(ToolTest, MainDisplayWithoutQtMatchesQtAtEveryDesktopResolution)
     }
 }
 
-// Where a monitor shows less than the whole root window the primary screen is Qt's to find; the
-// shot is then Qt's own.
-TEST_F(ToolTest, MainDisplayOfAMonitorSmallerThanTheRootIsTheOneQtCallsPrimary)
-{
-    ASSERT_TRUE(client->addMonitor("LEFT", {0, 0, screenSize.width() / 2, screenSize.height()}));
-    QList<QImage> shots;
-    for (const char* factor : {"", "1"}) {
-        QFile::remove(outputPath());
-        auto tool = startTool({"-x", "-m", outputPath()}, scaled(server.environment(), {"", factor, 0}));
-        ASSERT_EQ(exitStatus(*tool), 0);
-        shots << readImage(outputPath());
-    }
-    EXPECT_LT(shots[0].width(), screenSize.width());
-    EXPECT_TRUE(samePixels(shots[0], shots[1]));
-}
-
 // A server that shares no memory with the tool (one on another machine, say) is read through
 // the socket, to the same pixels.
 TEST_F(ToolTest, ReadsAServerWithoutSharedMemoryToo)

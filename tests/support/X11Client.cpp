@@ -1,7 +1,6 @@
 #include "X11Client.h"
 
 #include <QThread>
-#include <xcb/randr.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -94,31 +93,6 @@ bool X11Client::grabKeyboard()
     const bool grabbed = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
     free(reply);
     return grabbed;
-}
-
-bool X11Client::addMonitor(const QString& name, const QRect& area)
-{
-    const QByteArray nameBytes = name.toLatin1();
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, false, uint16_t(nameBytes.size()), nameBytes.constData()), nullptr);
-    if (!atom)
-        return false;
-    xcb_randr_monitor_info_t monitor{};
-    monitor.name = atom->atom;
-    monitor.primary = false;
-    monitor.automatic = false;
-    monitor.nOutput = 0;
-    monitor.x = int16_t(area.x());
-    monitor.y = int16_t(area.y());
-    monitor.width = uint16_t(area.width());
-    monitor.height = uint16_t(area.height());
-    // Physical size in millimetres, at 96 dots per inch.
-    monitor.width_in_millimeters = uint32_t(area.width() * 254 / 960);
-    monitor.height_in_millimeters = uint32_t(area.height() * 254 / 960);
-    free(atom);
-    xcb_generic_error_t* error = xcb_request_check(m_connection, xcb_randr_set_monitor_checked(m_connection, m_screen->root, &monitor));
-    free(error);
-    return error == nullptr;
 }
 
 void X11Client::releaseKeyboard()

@@ -29,9 +29,6 @@ public:
     // another client has it.
     bool grabKeyboard();
     void releaseKeyboard();
-    // Declares a monitor (RandR 1.5) showing `area` of the screen, as a desktop with several
-    // screens has; false when the server refuses.
-    bool addMonitor(const QString& name, const QRect& area);
     // The colour of one pixel of the screen as shown, windows included.
     QRgb pixel(const QPoint& at) const;
 

@@ -21,14 +21,14 @@ bool environmentScalesScreens()
     return false;
 }
 
-// Whether every monitor and every lit CRTC shows the whole root window, so that whichever of
-// them Qt calls primary, its area is the root's.
+// Whether every monitor (lit or not: Qt may count one that is not) and every lit CRTC shows the
+// whole root window, so that whichever of them Qt calls primary, its area is the root's.
 bool everyOutputShowsTheRoot(xcb_connection_t* connection, xcb_window_t root, const QRect& rootArea)
 {
     const auto version = owned(xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr));
     if (!version || version->major_version < 1 || (version->major_version == 1 && version->minor_version < 5))
         return false;
-    const auto monitors = owned(xcb_randr_get_monitors_reply(connection, xcb_randr_get_monitors(connection, root, true), nullptr));
+    const auto monitors = owned(xcb_randr_get_monitors_reply(connection, xcb_randr_get_monitors(connection, root, false), nullptr));
     if (!monitors || xcb_randr_get_monitors_monitors_length(monitors.get()) == 0)
         return false;
     for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
