@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <utility>
+
 namespace {
 
 constexpr int waitLimitMs = 20000;
@@ -176,7 +178,8 @@ TEST_F(WaylandTrayApp, FloatingEditorFitsAndIsCentred)
 }
 
 // The link's notice sits centred 80 points above the bottom of the usable area, and is no
-// window: it neither takes the focus nor joins the tiling.
+// window: it neither takes the focus nor joins the tiling. At 2× it is drawn at twice the pixels
+// in the same place.
 TEST_F(WaylandTrayApp, LinkNoticeSitsAboveTheBottomAndIsNoWindow)
 {
     LinkServer server([](const httplib::Request&, httplib::Response& response) {
@@ -187,23 +190,35 @@ TEST_F(WaylandTrayApp, LinkNoticeSitsAboveTheBottomAndIsNoWindow)
                                          " && (umask 077; printf key > ~/.local/share/Tavelin/share-token)",
                                    server.address()}).exitCode, 0);
     ASSERT_TRUE(start());
-    const QImage before = session().screen();
-    EXPECT_EQ(handOver({"--capture-full"}), 0);
-    ASSERT_TRUE(runUntil(editorIsShown, waitLimitMs, pollMs));
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        session().run("swaymsg", {"output", "HEADLESS-1", "scale", QString::number(scale)});
+        const QRect area(workspace().topLeft() * scale, workspace().size() * scale); // in pixels
+        QImage before;
+        // The bar redraws at the new scale; the picture to compare with is a still one.
+        ASSERT_TRUE(runUntil([&] {
+            const QImage now = session().screen();
+            return std::exchange(before, now) == now;
+        }, waitLimitMs, 200));
+        EXPECT_EQ(handOver({"--capture-full"}), 0);
+        ASSERT_TRUE(runUntil(editorIsShown, waitLimitMs, pollMs));
 
-    session().input().key("ctrl+l");
-    QRect notice;
-    ASSERT_TRUE(runUntil([&] {
-        if (programWindow())
-            return false;
-        notice = changedPart(before, session().screen(), workspace());
-        return !notice.isEmpty();
-    }, waitLimitMs, 0));
-    EXPECT_EQ(server.received().size(), 2u); // the probe and the upload
-    EXPECT_LE(std::abs(notice.center().x() - workspace().center().x()), 1);
-    EXPECT_EQ(notice.bottom() + 1, workspace().bottom() + 1 - 80);
-    EXPECT_LE(notice.width(), 460);
-    EXPECT_GE(notice.height(), 12 + 14 + 2 + 12 + 12);
+        session().input().key("ctrl+l");
+        QRect notice;
+        ASSERT_TRUE(runUntil([&] {
+            if (programWindow())
+                return false;
+            notice = changedPart(before, session().screen(), area);
+            return !notice.isEmpty();
+        }, waitLimitMs, 0));
+        EXPECT_LE(std::abs(notice.center().x() - area.center().x()), scale);
+        EXPECT_EQ(notice.bottom() + 1, area.bottom() + 1 - 80 * scale);
+        EXPECT_LE(notice.width(), 460 * scale);
+        EXPECT_GE(notice.height(), (12 + 14 + 2 + 12 + 12) * scale);
+        ASSERT_TRUE(runUntil([&] { return changedPart(before, session().screen(), area).isEmpty(); }, waitLimitMs, pollMs));
+    }
+    EXPECT_EQ(server.received().size(), 4u); // a probe and an upload for each
+    session().run("swaymsg", {"output", "HEADLESS-1", "scale", "1"});
 }
 
 }

@@ -10,10 +10,15 @@
 namespace {
 
 // A second output beside the first, smaller and lower, in another colour: each screen's part
-// of the desktop's picture is then told apart by its place, its size and its pixels.
+// of the desktop's picture is then told apart by its place, its size and its pixels. At 2× it
+// is the finer one, and the portal's picture is drawn at its scale.
+const QString firstOutput = QStringLiteral("HEADLESS-1");
 const QString secondOutput = QStringLiteral("HEADLESS-2");
 const QRect firstScreen(0, 0, 1280, 720);
-const QRect secondScreen(1280, 120, 800, 600);
+const QPoint secondPlace(1280, 120);
+constexpr QSize secondPixels(800, 600);
+constexpr int dotsPerMetreAt1x = 2835; // 72 dpi
+constexpr int dotsPerMetreAt2x = 5669; // 144 dpi
 // wayvnc shows the first output; its pointer, mapped to another output, is stretched over it.
 constexpr QSize vncFrame(1280, 720);
 
@@ -27,15 +32,26 @@ public:
         session().run("swaymsg", {"create_output"});
         session().run("swaymsg", {"output", secondOutput, "resolution", "800x600", "position", "1280", "120", "bg",
                                   "#993366", "solid_color"});
-        // The bars redraw for the new output; pictures are compared once the desktop is still.
-        QImage last;
-        runUntil([&] {
-            const QImage now = session().screen();
-            return std::exchange(last, now) == now && now.size() == QSize(2080, 720);
-        }, 20000, 200);
+        waitForAStillDesktop();
     }
 
 protected:
+    static void setSecondScale(int scale)
+    {
+        session().run("swaymsg", {"output", secondOutput, "scale", QString::number(scale)});
+        waitForAStillDesktop();
+    }
+    static QRect secondScreen(int scale) { return QRect(secondPlace, secondPixels / scale); }
+    // The bars redraw for a new or rescaled output; pictures are compared once all is still.
+    static void waitForAStillDesktop()
+    {
+        QImage last;
+        runUntil([&] {
+            const QImage now = session().screen();
+            return std::exchange(last, now) == now;
+        }, 20000, 200);
+    }
+
     static QString shotPath() { return session().home() + QStringLiteral("/shot.png"); }
     static QString toolPath() { return session().binDir() + QStringLiteral("/tavelin-capture"); }
 
@@ -51,20 +67,29 @@ protected:
     static QPoint pointerOn(const QString& output, QPoint at)
     {
         session().run("swaymsg", {"input", "type:pointer", "map_to_output", output});
-        const QSize size = output == secondOutput ? secondScreen.size() : firstScreen.size();
+        const QSize size = output == secondOutput ? secondPixels : firstScreen.size();
         return QPoint(at.x() * vncFrame.width() / size.width(), at.y() * vncFrame.height() / size.height());
     }
 };
 
-TEST_F(WaylandTwoScreens, MainDisplayIsThePrimaryScreenAlone)
+// The portal's picture holds every screen at the finest one's scale: beside a 2× second screen
+// the primary comes enlarged to that scale, and says so. Its own pixels cannot be had back.
+TEST_F(WaylandTwoScreens, MainDisplayIsThePrimaryScreensPartOfThePicture)
 {
-    QFile::remove(shotPath());
-    const QImage primary = session().screen(QStringLiteral("HEADLESS-1"));
-    ASSERT_EQ(session().run(toolPath(), {"-x", "-m", shotPath()}).exitCode, 0);
-    EXPECT_TRUE(samePixels(QImage(shotPath()), primary));
+    for (const int finest : {1, 2}) {
+        SCOPED_TRACE(finest);
+        setSecondScale(finest);
+        QFile::remove(shotPath());
+        const QImage desktop = session().screen();
+        ASSERT_EQ(session().run(toolPath(), {"-x", "-m", shotPath()}).exitCode, 0);
+        const QImage shot(shotPath());
+        EXPECT_TRUE(samePixels(shot, desktop.copy(QRect(firstScreen.topLeft(), firstScreen.size() * finest))));
+        EXPECT_EQ(shot.dotsPerMeterX(), finest == 2 ? dotsPerMetreAt2x : dotsPerMetreAt1x);
+    }
 }
 
-// An overlay covers each screen; what is dragged or clicked on one is cut from that screen.
+// An overlay covers each screen; what is dragged or clicked on one is cut from that screen's
+// part of the picture, at the picture's scale.
 TEST_F(WaylandTwoScreens, InteractiveCoversEachScreenAndCutsFromTheOneUsed)
 {
     const struct {
@@ -72,33 +97,43 @@ TEST_F(WaylandTwoScreens, InteractiveCoversEachScreenAndCutsFromTheOneUsed)
         QString output;
         QPoint from; // in the output's own pixels
         QPoint to;
-        QRect expected;
+        QRect expected; // in the output's own pixels
     } cases[] = {
         {"drag on the second", secondOutput, {100, 150}, {400, 450}, QRect(100, 150, 300, 300)},
         {"drag up to the second's corner", secondOutput, {500, 300}, {0, 0}, QRect(0, 0, 500, 300)},
-        {"click on the second", secondOutput, {400, 300}, {400, 300}, QRect(QPoint(0, 0), secondScreen.size())},
-        {"drag on the first", QStringLiteral("HEADLESS-1"), {100, 120}, {420, 360}, QRect(100, 120, 320, 240)},
+        {"click on the second", secondOutput, {400, 300}, {400, 300}, QRect(QPoint(0, 0), secondPixels)},
+        {"drag on the first", firstOutput, {100, 120}, {420, 360}, QRect(100, 120, 320, 240)},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QImage screen = session().screen(c.output);
-        QFile::remove(shotPath());
-        auto tool = session().start(toolPath(), {"-i", "-x", shotPath()});
-        ASSERT_TRUE(runUntil([] { return toolWindows().size() == 2; }, 20000, 50));
-        EXPECT_TRUE(toolWindows().contains(firstScreen));
-        EXPECT_TRUE(toolWindows().contains(secondScreen));
+    for (const int secondScale : {1, 2}) {
+        setSecondScale(secondScale);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " beside a " + std::to_string(secondScale) + "x second screen");
+            const QImage desktop = session().screen();
+            QFile::remove(shotPath());
+            auto tool = session().start(toolPath(), {"-i", "-x", shotPath()});
+            ASSERT_TRUE(runUntil([] { return toolWindows().size() == 2; }, 20000, 50));
+            EXPECT_TRUE(toolWindows().contains(firstScreen));
+            EXPECT_TRUE(toolWindows().contains(secondScreen(secondScale)));
 
-        const QPoint from = pointerOn(c.output, c.from);
-        const QPoint to = pointerOn(c.output, c.to);
-        if (from == to)
-            session().input().click(from);
-        else
-            session().input().drag(from, to);
+            const QPoint from = pointerOn(c.output, c.from);
+            const QPoint to = pointerOn(c.output, c.to);
+            if (from == to)
+                session().input().click(from);
+            else
+                session().input().drag(from, to);
 
-        ASSERT_TRUE(tool->waitForFinished(30000));
-        ASSERT_EQ(tool->exitCode(), 0);
-        EXPECT_TRUE(samePixels(QImage(shotPath()), screen.copy(c.expected)));
-        ASSERT_TRUE(waitForNoWindow(toolAppId));
+            ASSERT_TRUE(tool->waitForFinished(30000));
+            ASSERT_EQ(tool->exitCode(), 0);
+            // Where the output's pixels lie in the picture of the whole desktop.
+            const int finest = secondScale;
+            const int enlarged = c.output == secondOutput ? 1 : finest;
+            const QPoint origin = (c.output == secondOutput ? secondPlace : firstScreen.topLeft()) * finest;
+            const QImage shot(shotPath());
+            EXPECT_TRUE(samePixels(shot, desktop.copy(QRect(origin + c.expected.topLeft() * enlarged,
+                                                            c.expected.size() * enlarged))));
+            EXPECT_EQ(shot.dotsPerMeterX(), finest == 2 ? dotsPerMetreAt2x : dotsPerMetreAt1x);
+            ASSERT_TRUE(waitForNoWindow(toolAppId));
+        }
     }
 }
 
