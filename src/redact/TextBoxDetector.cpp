@@ -129,7 +129,8 @@ QList<QRect> TextBoxDetector::detect(const QImage& image) const
         const auto sized = m_nets->forSize(size);
         const std::lock_guard lock(sized->running);
         sized->net.setInput(inputBlob(image, size));
-        map = sized->net.forward();
+        // The output lives in the net's own buffers, which the next caller overwrites.
+        map = sized->net.forward().clone();
     } catch (const cv::Exception&) {
         return {};
     }
