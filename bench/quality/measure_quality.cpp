@@ -14,8 +14,10 @@
 //              covered for at least half their box
 //   ours, cli  wall seconds; ratio = ours / cli; cpu = the same for CPU seconds, which a
 //              busy shared machine disturbs less
-// Then the same grouped by kind, scale, theme and font, and every missed item by name.
+// Then the same grouped by kind, scale, theme and font, the resident memory the reading added
+// (the models, engines and buffers it keeps), and every missed item by name.
 
+#include "common/ProcessMemory.h"
 #include "quality/Coverage.h"
 #include "redact/AutoRedact.h"
 
@@ -230,6 +232,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    const double residentBefore = residentMiB(QCoreApplication::applicationPid());
     // The reading keeps what it builds once (engines, models) for the process's life, as the
     // application does: one untimed reading first.
     AutoRedact::detect(QImage(screens.first().path));
@@ -281,6 +284,7 @@ int main(int argc, char** argv)
         std::printf("mean over %lld kinds: %.1f %% hidden, %.1f %% false blur\n", groups[0].size(), 100 * hidden / groups[0].size(),
             100 * falseBlur / groups[0].size());
     }
+    std::printf("resident memory the reading added: %.0f MiB\n", residentMiB(QCoreApplication::applicationPid()) - residentBefore);
     std::printf("\nmissed (%lld):\n", missed.size());
     for (const QString& line : missed)
         std::printf("  %s\n", qPrintable(line));

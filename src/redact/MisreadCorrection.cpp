@@ -176,7 +176,9 @@ void mendEmails(const RecognizedLine& line, QString& text, QList<bool>& dropped)
     QString tight = text;
     for (const qsizetype at : narrowBlanks(line))
         tight[at] = QChar(0x2060); // a joiner the shape takes as part of a word
-    static const QRegularExpression shape(QStringLiteral(u"[\\w.%+\\-\u2060]+ ?@ ?[\\w\\-\u2060]+(?: ?\\. ?[\\w\\-\u2060]+)+"),
+    // A monospace font sets a dot in a full cell, and the reader takes the room after it for a
+    // blank: in the name before "@" too.
+    static const QRegularExpression shape(QStringLiteral(u"[\\w.%+\\-\u2060]+(?:\\. [\\w%+\\-\u2060]+)* ?@ ?[\\w\\-\u2060]+(?: ?\\. ?[\\w\\-\u2060]+)+"),
         QRegularExpression::UseUnicodePropertiesOption);
     auto matches = shape.globalMatch(tight);
     while (matches.hasNext()) {

@@ -13,17 +13,16 @@
 
 namespace {
 
-// At 0.8 of the point scale the close rows of small text stay apart, for two thirds of the work
-// of full size. Large text (boxes of 30 points and more, text over some 18) is found better at
-// 0.6, where small rows would run together.
-constexpr double detectionScale = 0.8;
-constexpr double largeTextScale = 0.6;
-constexpr double largeBoxHeight = 30;
+// At 0.7 of the point scale the close rows of small text (11-point spreadsheet cells) still stay
+// apart, for half the work of full size; below it they start to run together. Large text is
+// found at this scale as well, so one pass serves every screen.
+constexpr double detectionScale = 0.7;
 // The model's input sides are multiples of 32.
 constexpr int sideStep = 32;
 // A net is kept for each input size it has run at: one net run at several sizes gave empty
-// maps. A few sizes cover the screens of one session.
-constexpr std::size_t keptSizes = 4;
+// maps. With one scale, a size stands for one screen geometry (1× and 2× alike); two cover the
+// screens of most sessions; each kept net holds 120-150 MB of buffers at 1440 × 900.
+constexpr std::size_t keptSizes = 2;
 
 void* load(const QByteArray& model)
 {
@@ -130,27 +129,13 @@ QList<QRect> TextBoxDetector::detect(const QImage& image) const
     if (!m_nets || image.isNull())
         return {};
     const int unit = unitOf(image);
-    const QList<QRect> boxes = detect(image, detectionScale);
-    QList<int> heights;
-    for (const QRect& box : boxes)
-        heights << box.height();
-    if (heights.isEmpty())
-        return boxes;
-    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
-    if (heights[heights.size() / 2] < largeBoxHeight * unit)
-        return boxes;
-    return detect(image, largeTextScale);
-}
-
-QList<QRect> TextBoxDetector::detect(const QImage& image, double scale) const
-{
-    const int unit = unitOf(image);
-    const QSize size(inputSide(image.width(), unit, scale), inputSide(image.height(), unit, scale));
+    const QSize size(inputSide(image.width(), unit, detectionScale), inputSide(image.height(), unit, detectionScale));
     const auto sized = m_nets->forSize(size);
     if (!sized)
         return {};
     std::vector<float> map(std::size_t(size.width()) * std::size_t(size.height()));
     {
+        // The module copies the map out of the net's own buffers, which the next caller overwrites.
         const std::lock_guard lock(sized->running);
         if (!TextNetModule::functions().run(sized->net, inputPlanes(image, size).data(), size.width(), size.height(), map.data()))
             return {};

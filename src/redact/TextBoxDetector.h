@@ -21,9 +21,6 @@ public:
     QList<QRect> detect(const QImage& image) const;
 
 private:
-    // The boxes found with the image shrunk to `scale` of its point size.
-    QList<QRect> detect(const QImage& image, double scale) const;
-
     struct Nets;
     std::unique_ptr<Nets> m_nets;
 };

@@ -21,6 +21,8 @@ namespace {
 // The reader's scale of resolution is of no use on a line cut out and enlarged; a fixed value
 // keeps it from guessing.
 constexpr int lineDpi = 144;
+// How far, in parts of the line's character height, a character may reach above or below it.
+constexpr double bandRoom = 0.35;
 
 // Transparent parts shown on white, as a viewer would, then grey.
 QImage greyOf(const QImage& image)
@@ -31,6 +33,34 @@ QImage greyOf(const QImage& image)
     opaque.fill(Qt::white);
     QPainter(&opaque).drawImage(0, 0, image);
     return opaque.convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The median of `values`, which must not be empty.
+double medianOf(QList<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// A detected box may take in the edges of the rows above and below, and the reader then joins
+// them to some characters, which come back two rows tall; their blur would reach into the next
+// row and be merged with its blur. Every character is kept to the band the line's characters
+// share, with room for signs and descenders that reach past it.
+void keepToTextBand(QList<RecognizedGlyph>& glyphs)
+{
+    QList<double> tops, bottoms;
+    for (const RecognizedGlyph& glyph : glyphs) {
+        tops << glyph.box.top();
+        bottoms << glyph.box.bottom();
+    }
+    const double top = medianOf(tops), bottom = medianOf(bottoms);
+    const double room = bandRoom * (bottom - top);
+    for (RecognizedGlyph& glyph : glyphs) {
+        const double clippedTop = std::max(glyph.box.top(), top - room);
+        const double clippedBottom = std::min(glyph.box.bottom(), bottom + room);
+        if (clippedBottom > clippedTop)
+            glyph.box = QRectF(glyph.box.left(), clippedTop, glyph.box.width(), clippedBottom - clippedTop);
+    }
 }
 
 // The line in `box` read at `enlarge` times the enlargement its height calls for, its known
@@ -67,6 +97,7 @@ std::optional<RecognizedLine> readLine(tesseract::TessBaseAPI& engine, const QIm
     }
     if (read.glyphs.isEmpty())
         return std::nullopt;
+    keepToTextBand(read.glyphs);
     return MisreadCorrection::corrected(read, signShaped);
 }
 

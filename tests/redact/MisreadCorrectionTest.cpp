@@ -88,6 +88,7 @@ const Case cases[] = {
     // look-alikes written in Latin; text around them untouched.
     {u"ivan.petrenko@ firma.com.ua", u"ivan.petrenko@firma.com.ua"},
     {u"Email: olena @ ukr . net today", u"Email: olena@ukr.net today"},
+    {u"accepted 99,36 EUR from miller. john@ukr.net", u"accepted 99,36 EUR from miller.john@ukr.net"},
     {u"pavLenko.iryna@out^look.com", u"pavLenko.iryna@outlook.com"},
     {u"Менеджер: оlena@ukr.nеt", u"Менеджер: olena@ukr.net"},
     {u"Менеджер олена", u"Менеджер олена"},
