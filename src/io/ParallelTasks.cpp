@@ -1,5 +1,6 @@
 #include "io/ParallelTasks.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QThreadPool>
 #include <QWaitCondition>
@@ -30,9 +31,16 @@ struct Tasks {
 };
 
 // Helpers never wait for each other, so a caller that itself runs on a pool cannot starve them.
+// Their threads end with the application, while what Qt keeps for each thread (the font caches
+// of text drawn there) can still be freed.
 QThreadPool& helperPool()
 {
     static QThreadPool pool;
+    static const bool endsWithTheApplication = [] {
+        qAddPostRoutine([] { pool.waitForDone(); });
+        return true;
+    }();
+    Q_UNUSED(endsWithTheApplication);
     return pool;
 }
 
