@@ -31,6 +31,15 @@
 //   Resident memory (A / B): idle 40.8 -> 40.8 MiB; 5K editor 243.4 -> 237.8 / 226.0 MiB;
 //   1080p editor 70.3 -> 70.5 / 78.3 MiB. Since then screenshot-sized images take mappings of
 //   their own, handed back when freed, against what the allocator kept in B.
+// A later run on a quiet machine (load 1.8 falling to 0.9), against the same baseline, after the
+// full-screen shot was taken without starting Qt, the fast file's rows and the editor's first
+// frame were drawn in bands on both cores, and OpenCV left the idle program:
+//   5K later captures: tool started -> written 801 -> 467, written -> exited 29 -> 19,
+//   exited -> decoded 350 -> 66, decoded -> shown 227 -> 21, shown -> painted 309 -> 217;
+//   hot key -> painted 1716 -> 790 (0.46). 1080p: 296 -> 180 ms (tool 170 -> 103).
+//   Resident memory: idle 40.9 -> 41.1 MiB, 5K editor 243.5 -> 244.1, 1080p editor 70.3 -> 70.9.
+//   What is left of the tool's time is mostly the X server writing the screen into fresh shared
+//   memory, page by page.
 // Levers that lost on the way: libdeflate's level 0 over a separate buffer of rows (no faster
 // than level 2, see bench/png_writer.cpp); our reader inflating into a buffer of its own and
 // packing from there (488 ms of CPU against Qt's 320 for the 5K file: fresh memory, not
