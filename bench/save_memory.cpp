@@ -5,12 +5,15 @@
 //   bench_save_memory [side]
 //
 // Figures on this machine, side 16384 (image 1024 MiB, PNG 6 MiB):
-//   before (PNG and TIFF encoded up front, encoder buffers kept per thread, room for the
+//   first (PNG and TIFF encoded up front, encoder buffers kept per thread, room for the
 //   worst-case stream): peak above the image 3612 MiB, held afterwards 2585 MiB
-//   after (formats encoded when asked for, huge encoder buffers freed as soon as done, a
-//   quarter's room first): peak above the image 1984 MiB, held afterwards 7 MiB
-// What is left of the peak: the exported copy (1024 MiB) and the filtered rows (768 MiB),
-// which libdeflate compresses only as one piece.
+//   then (formats encoded when asked for, huge encoder buffers freed as soon as done, a
+//   quarter's room first): peak above the image 1985 MiB, held afterwards 7 MiB; the filtered
+//   rows (768 MiB) and the output room (192 MiB) made the difference to the exported copy
+//   now (rows of a huge image filtered one at a time and streamed through zlib into the file's
+//   chunks): peak above the image 1033 MiB, held afterwards 7 MiB, PNG 5.9 MiB instead of 6.2;
+//   the encode alone took 5.3 s instead of 12.8 s
+// What is left of the peak: the exported copy (1024 MiB) and the file.
 #include "common/ScreenshotLike.h"
 #include "io/Clipboard.h"
 #include "io/PngWriter.h"

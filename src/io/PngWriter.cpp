@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -28,14 +29,18 @@ namespace {
 // Level 2 of libdeflate, after per-row filtering, writes smaller files than zlib's default
 // level in a small fraction of its time (see bench/png_writer.cpp).
 constexpr int compressionLevel = 2;
+// zlib's default level for images too large to filter in one piece: at 16384 × 16384 it wrote a
+// smaller file in less time than libdeflate over the whole buffer (bench/save_memory.cpp).
+constexpr int streamedCompressionLevel = Z_DEFAULT_COMPRESSION;
 constexpr std::size_t maxIdatLength = std::size_t(1) << 20;
 constexpr std::size_t maxChunkLength = (std::size_t(1) << 31) - 1;
 // A stored deflate block carries at most this many bytes.
 constexpr std::size_t maxStoredBlock = 65535;
 // Smaller images are filtered in one piece: handing work to a thread costs more than it saves.
 constexpr std::size_t minimumBandBytes = std::size_t(4) << 20;
-// Buffers up to this size stay with the thread for the next image (an 8K screen's fit); those
-// of a huge image go at once, or the process would keep them for good.
+// Filtered rows up to this size are compressed in one piece with buffers that stay with the
+// thread for the next image (an 8K screen's fit); a larger image is streamed, or the process
+// would hold its filtered rows and their worst-case output at once, and keep them for good.
 constexpr std::size_t keptBufferBytes = std::size_t(160) << 20;
 constexpr uchar colourTypeRgb = 2;
 constexpr uchar colourTypeRgba = 6;
@@ -111,24 +116,56 @@ void unpackRow(const QImage& image, int y, bool opaque, uchar* out)
     }
 }
 
-// Filters rows [top, bottom) of the image into `out`, which holds every filtered row, each led
-// by its filter type byte.
+// Filters the image's rows one after another from `top`, each against the row above it, with
+// only those two rows unpacked.
+class RowFilter {
+public:
+    RowFilter(const QImage& image, bool opaque, int top)
+        : m_image(image), m_opaque(opaque), m_bytesPerPixel(opaque ? 3 : 4),
+          m_rowLength(std::size_t(image.width()) * m_bytesPerPixel),
+          // Each row is preceded by one pixel of zeros standing for what lies left of the image.
+          m_rows(2 * (m_rowLength + m_bytesPerPixel), 0), m_next(top)
+    {
+        if (top > 0)
+            unpackRow(m_image, top - 1, m_opaque, above());
+    }
+
+    std::size_t filteredLength() const { return m_rowLength + 1; }
+
+    // The next row as its filter type byte and filtered bytes, written to `out`.
+    void filterNext(uchar* out)
+    {
+        unpackRow(m_image, m_next, m_opaque, current());
+        PngFilters::filterRow(current(), above(), m_rowLength, m_bytesPerPixel, out);
+        m_currentFirst = !m_currentFirst;
+        ++m_next;
+    }
+
+private:
+    uchar* row(bool first) { return m_rows.data() + m_bytesPerPixel + (first ? 0 : m_rowLength + m_bytesPerPixel); }
+    uchar* current() { return row(m_currentFirst); }
+    uchar* above() { return row(!m_currentFirst); }
+
+    const QImage& m_image;
+    bool m_opaque;
+    int m_bytesPerPixel;
+    std::size_t m_rowLength;
+    std::vector<uchar> m_rows;
+    int m_next;
+    bool m_currentFirst = false;
+};
+
+// Filters rows [top, bottom) of the image into `out`, which holds every filtered row.
 void filterBand(const QImage& image, bool opaque, int top, int bottom, uchar* out)
 {
-    const int bytesPerPixel = opaque ? 3 : 4;
-    const std::size_t rowLength = std::size_t(image.width()) * bytesPerPixel;
-    // Two raw rows, each preceded by one pixel of zeros standing for what lies left of the image.
-    const std::size_t stride = rowLength + bytesPerPixel;
-    std::vector<uchar> rows(2 * stride, 0);
-    uchar* above = rows.data() + bytesPerPixel;
-    uchar* current = above + stride;
-    if (top > 0)
-        unpackRow(image, top - 1, opaque, above);
-    for (int y = top; y < bottom; ++y) {
-        unpackRow(image, y, opaque, current);
-        PngFilters::filterRow(current, above, rowLength, bytesPerPixel, out + std::size_t(y) * (rowLength + 1));
-        std::swap(above, current);
-    }
+    RowFilter filter(image, opaque, top);
+    for (int y = top; y < bottom; ++y)
+        filter.filterNext(out + std::size_t(y) * filter.filteredLength());
+}
+
+std::size_t filteredBytes(const QImage& image, bool opaque)
+{
+    return (std::size_t(image.width()) * (opaque ? 3 : 4) + 1) * std::size_t(image.height());
 }
 
 // The filtered scan lines. Bands of a large image are filtered on idle threads of the global
@@ -136,7 +173,7 @@ void filterBand(const QImage& image, bool opaque, int top, int bottom, uchar* ou
 const std::vector<uchar>& filteredRows(const QImage& image, bool opaque, Workspace& space)
 {
     const std::size_t rowLength = std::size_t(image.width()) * (opaque ? 3 : 4);
-    space.filtered.resize((rowLength + 1) * std::size_t(image.height()));
+    space.filtered.resize(filteredBytes(image, opaque));
     uchar* out = space.filtered.data();
     const int height = image.height();
     const int bands = std::clamp(int(rowLength * std::size_t(height) / minimumBandBytes), 1, std::max(1, QThread::idealThreadCount()));
@@ -156,33 +193,15 @@ const std::vector<uchar>& filteredRows(const QImage& image, bool opaque, Workspa
     return space.filtered;
 }
 
-std::size_t compressInto(QByteArrayView data, Workspace& space, std::size_t room)
-{
-    space.compressed.resize(room);
-    return libdeflate_zlib_compress(space.compressor.get(), data.data(), std::size_t(data.size()),
-                                    space.compressed.data(), space.compressed.size());
-}
-
-// A zlib stream of `data`; empty when compression fails. A huge input first gets room for a
-// quarter of its size, which screens' pictures fit with plenty to spare: room for the worst
-// case would hold as much memory again as the input.
+// A zlib stream of `data`; empty when compression fails.
 QByteArrayView compressed(QByteArrayView data, Workspace& space)
 {
     if (!space.compressor)
         return {};
-    const std::size_t bound = libdeflate_zlib_compress_bound(space.compressor.get(), std::size_t(data.size()));
-    std::size_t length = 0;
-    if (bound > keptBufferBytes)
-        length = compressInto(data, space, bound / 4);
-    if (length == 0)
-        length = compressInto(data, space, bound);
+    space.compressed.resize(libdeflate_zlib_compress_bound(space.compressor.get(), std::size_t(data.size())));
+    const std::size_t length = libdeflate_zlib_compress(space.compressor.get(), data.data(), std::size_t(data.size()),
+                                                        space.compressed.data(), space.compressed.size());
     return QByteArrayView(space.compressed.data(), qsizetype(length));
-}
-
-void releaseIfHuge(std::vector<uchar>& buffer)
-{
-    if (buffer.capacity() > keptBufferBytes)
-        std::vector<uchar>().swap(buffer);
 }
 
 void appendBigEndian(QByteArray& out, std::uint32_t value)
@@ -266,6 +285,46 @@ bool appendStoredIdat(QByteArray& png, const QImage& image, bool opaque)
     return true;
 }
 
+// For an image whose filtered rows would not stay in memory (above `keptBufferBytes`): each row
+// is filtered and handed to zlib's streaming deflate, whose output goes into IDAT chunks as it
+// comes, so the save holds the image and its file but never all filtered rows or a worst-case
+// output buffer. libdeflate, which makes the smaller files faster, compresses only whole buffers.
+bool appendStreamedIdat(QByteArray& png, const QImage& image, bool opaque)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, streamedCompressionLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    const std::unique_ptr<z_stream, int (*)(z_streamp)> ended(&stream, deflateEnd);
+    RowFilter filter(image, opaque, 0);
+    std::vector<uchar> filtered(filter.filteredLength());
+    std::vector<uchar> out(maxIdatLength);
+    stream.next_out = out.data();
+    stream.avail_out = uInt(out.size());
+    const auto flushChunk = [&] {
+        appendChunk(png, "IDAT", QByteArrayView(out.data(), qsizetype(out.size() - stream.avail_out)));
+        stream.next_out = out.data();
+        stream.avail_out = uInt(out.size());
+    };
+    for (int y = 0; y < image.height(); ++y) {
+        filter.filterNext(filtered.data());
+        stream.next_in = filtered.data();
+        stream.avail_in = uInt(filtered.size());
+        const int flush = y == image.height() - 1 ? Z_FINISH : Z_NO_FLUSH;
+        int status = Z_OK;
+        do {
+            status = deflate(&stream, flush);
+            if (status == Z_STREAM_ERROR)
+                return false;
+            if (stream.avail_out == 0)
+                flushChunk();
+        } while (stream.avail_in > 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    }
+    if (stream.avail_out < out.size())
+        flushChunk();
+    appendChunk(png, "IEND", {});
+    return true;
+}
+
 QByteArray headerData(const QImage& image, bool opaque)
 {
     QByteArray header;
@@ -330,22 +389,19 @@ QByteArray encode(const QImage& image, Effort effort)
     try {
         if (effort == Effort::fastest)
             return appendStoredIdat(png, pixels, opaque) ? png : QByteArray();
+        if (filteredBytes(pixels, opaque) > keptBufferBytes)
+            return appendStreamedIdat(png, pixels, opaque) ? png : QByteArray();
         const std::vector<uchar>& rows = filteredRows(pixels, opaque, space);
         stream = compressed(QByteArrayView(rows.data(), qsizetype(rows.size())), space);
     } catch (const std::bad_alloc&) {
-        stream = {}; // an image too large for the memory left
+        return {}; // an image too large for the memory left
     }
-    // Not needed once compressed: gone before the file is put together.
-    releaseIfHuge(space.filtered);
-    if (stream.isEmpty()) {
-        releaseIfHuge(space.compressed);
+    if (stream.isEmpty())
         return {};
-    }
     png.reserve(png.size() + stream.size() + 12 * (stream.size() / qsizetype(maxIdatLength) + 2));
     for (qsizetype at = 0; at < stream.size(); at += qsizetype(maxIdatLength))
         appendChunk(png, "IDAT", stream.sliced(at, std::min(stream.size() - at, qsizetype(maxIdatLength))));
     appendChunk(png, "IEND", {});
-    releaseIfHuge(space.compressed);
     return png;
 }
 

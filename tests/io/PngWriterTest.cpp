@@ -3,12 +3,14 @@
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 namespace {
@@ -186,6 +188,28 @@ TEST(PngWriterTest, DecodesBitExactlyInQtAndPillow)
             EXPECT_TRUE(pillow->bytes == channelBytes(c.image, c.translucent));
         }
     }
+}
+
+// Above 160 MiB of filtered rows the encoder streams them through zlib instead of compressing
+// them in one piece: the stream must span its IDAT chunks whole, through the last row.
+TEST(PngWriterTest, StreamsAnImageTooLargeToFilterInOnePiece)
+{
+    const int width = 11000;
+    const int height = 4000; // 11000 × 4 + 1 bytes per filtered row: 168 MiB
+    const QImage pattern = mixed(width, 16, QImage::Format_ARGB32, true);
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(y), pattern.constScanLine((y * 7) % 16), std::size_t(image.bytesPerLine()));
+    QTemporaryDir dir;
+    const QString path = writeTo(dir, image);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(pngcheckAccepts(path));
+    QImageReader reader(path);
+    reader.setAllocationLimit(1024);
+    const QImage decoded = reader.read().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(decoded.size(), image.size());
+    for (int y = 0; y < height; ++y)
+        ASSERT_EQ(std::memcmp(decoded.constScanLine(y), image.constScanLine(y), std::size_t(image.bytesPerLine())), 0) << "row " << y;
 }
 
 TEST(PngWriterTest, RoundTripsThePngSuite)
