@@ -105,24 +105,21 @@ void PortalBackend::capture(CaptureMode mode, std::function<void(CaptureResult)>
 void PortalBackend::select(const QImage& picture)
 {
     const ScreensInPicture screens(picture.size());
-    for (QScreen* screen : QGuiApplication::screens()) {
+    const auto placementOf = [&screens](QScreen* screen) {
         const QRect area = screens.area(screen);
-        if (area.isEmpty())
-            continue;
         // No client may list a Wayland desktop's windows: the one thing a click can pick is
         // the whole screen.
-        auto overlay = std::make_unique<SelectionOverlay>(screen, picture, area, QList<QRect> {area}, screens.unit());
-        QObject::connect(overlay.get(), &SelectionOverlay::selected, overlay.get(),
-                         [this, picture, unit = screens.unit()](const QRect& rect) { finish(captured(picture.copy(rect), unit)); });
-        QObject::connect(overlay.get(), &SelectionOverlay::cancelled, overlay.get(),
-                         [this] { finish({CaptureResult::Status::cancelled, {}, {}}); });
-        m_overlays.push_back(std::move(overlay));
-    }
-    if (m_overlays.empty()) {
+        return ScreenOverlays::Placement{area, {area}, screens.unit()};
+    };
+    const bool opened = m_overlays.open(
+        picture, placementOf,
+        [this, picture, unit = screens.unit()](const QRect& rect, QScreen*) { finish(captured(picture.copy(rect), unit)); },
+        [this] { finish({CaptureResult::Status::cancelled, {}, {}}); });
+    if (!opened) {
         finish(failure());
         return;
     }
-    for (const auto& overlay : m_overlays) {
+    for (const auto& overlay : m_overlays.all()) {
         // The compositor puts a full-screen window on the output of the screen it was given.
         overlay->showFullScreen();
         overlay->requestActivate();
@@ -133,7 +130,6 @@ void PortalBackend::finish(CaptureResult result)
 {
     if (!m_done)
         return;
-    for (const auto& overlay : m_overlays)
-        overlay->hide();
+    m_overlays.hide();
     std::exchange(m_done, nullptr)(std::move(result));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CaptureBackend.h"
-#include "SelectionOverlay.h"
+#include "ScreenOverlays.h"
 
 #include <memory>
 #include <vector>
@@ -20,6 +20,6 @@ private:
     void select(const QImage& picture);
     void finish(CaptureResult result);
 
-    std::vector<std::unique_ptr<SelectionOverlay>> m_overlays;
+    ScreenOverlays m_overlays;
     std::function<void(CaptureResult)> m_done;
 };

@@ -55,30 +55,25 @@ void X11Backend::select(std::function<void(CaptureResult)> done)
     }
     const QList<QRect> frames = X11Desktop::windowFrames(m_connection);
     m_done = std::move(done);
-    for (QScreen* screen : QGuiApplication::screens()) {
-        auto overlay = std::make_unique<SelectionOverlay>(screen, m_desktop,
-                                                          X11Desktop::screenArea(screen) & m_desktop.rect(), frames,
-                                                          screen->devicePixelRatio());
-        if (overlay->area().isEmpty())
-            continue;
-        QObject::connect(overlay.get(), &SelectionOverlay::selected, overlay.get(),
-                         [this, screen](const QRect& rect) { finish(cut(rect, screen)); });
-        QObject::connect(overlay.get(), &SelectionOverlay::cancelled, overlay.get(),
-                         [this] { finish({CaptureResult::Status::cancelled, {}, {}}); });
-        m_overlays.push_back(std::move(overlay));
-    }
-    if (m_overlays.empty()) {
+    const auto placementOf = [this, &frames](QScreen* screen) {
+        return ScreenOverlays::Placement{X11Desktop::screenArea(screen) & m_desktop.rect(), frames,
+                                         screen->devicePixelRatio()};
+    };
+    const bool opened = m_overlays.open(
+        m_desktop, placementOf, [this](const QRect& rect, QScreen* screen) { finish(cut(rect, screen)); },
+        [this] { finish({CaptureResult::Status::cancelled, {}, {}}); });
+    if (!opened) {
         finish(failure());
         return;
     }
-    for (const auto& overlay : m_overlays)
+    for (const auto& overlay : m_overlays.all())
         overlay->show();
     grabKeyboard();
 }
 
 void X11Backend::grabKeyboard()
 {
-    const auto& first = m_overlays.front();
+    const auto& first = m_overlays.all().front();
     if (X11Desktop::grabKeyboard(m_connection, xcb_window_t(first->winId())))
         m_keyboardRetry.stop();
     else
@@ -98,8 +93,7 @@ void X11Backend::finish(CaptureResult result)
         return;
     m_keyboardRetry.stop();
     // The overlays leave the screen before the file is written; the user is done with them.
-    for (const auto& overlay : m_overlays)
-        overlay->hide();
+    m_overlays.hide();
     xcb_flush(m_connection);
     std::exchange(m_done, nullptr)(std::move(result));
 }

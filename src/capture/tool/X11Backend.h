@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CaptureBackend.h"
-#include "SelectionOverlay.h"
+#include "ScreenOverlays.h"
 
 #include <QTimer>
 #include <memory>
@@ -23,7 +23,7 @@ private:
 
     xcb_connection_t* m_connection = nullptr;
     QImage m_desktop;
-    std::vector<std::unique_ptr<SelectionOverlay>> m_overlays;
+    ScreenOverlays m_overlays;
     std::function<void(CaptureResult)> m_done;
     QTimer m_keyboardRetry;
 };
