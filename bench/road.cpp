@@ -48,6 +48,7 @@
 // 1.17 × the baseline at 5K. Keeping an editor window built between captures was not tried:
 // with the pixelated copy out of the way, decoded -> shown is under 50 ms at this load.
 #include "common/ProcessMemory.h"
+#include "support/StopProcess.h"
 #include "support/TestHome.h"
 #include "support/TrayHost.h"
 #include "support/X11Client.h"
@@ -268,10 +269,7 @@ public:
     }
     ~RunningTavelin()
     {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
+        stopProcess(m_process);
         waitFor([this] { return !m_desktop.tray->holdsIconOf("tavelin"); });
     }
     bool waitForTrayIcon() { return waitFor([this] { return m_desktop.tray->holdsIconOf("tavelin"); }); }

@@ -2,8 +2,9 @@
 // start-up until the tray icon is shown, hot key until the editor is visible (with the capture
 // tool's own time measured alone), and the resident memory idle and with a 5K editor open.
 #include "common/ProcessMemory.h"
-#include "support/TestHome.h"
 #include "support/RunUntil.h"
+#include "support/StopProcess.h"
+#include "support/TestHome.h"
 #include "support/TrayHost.h"
 #include "support/XvfbServer.h"
 
@@ -52,10 +53,7 @@ public:
     }
     ~RunningTavelin()
     {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
+        stopProcess(m_process);
         // The tray forgets the icon once its window is gone.
         runUntil([] { return !desktop().tray->holdsIconOf("tavelin"); });
     }

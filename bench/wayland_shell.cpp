@@ -4,6 +4,7 @@
 // running program over the session bus) until the editor is on the screen. bench/shell.cpp
 // measures the same on X11.
 #include "support/RunUntil.h"
+#include "support/StopProcess.h"
 #include "support/TestHome.h"
 #include "support/WaylandSession.h"
 
@@ -36,10 +37,7 @@ public:
     RunningTavelin() : m_process(session().start(session().binDir() + "/tavelin", {})) {}
     ~RunningTavelin()
     {
-        m_process->terminate();
-        if (!m_process->waitForFinished(5000))
-            m_process->kill();
-        m_process->waitForFinished(2000);
+        stopProcess(*m_process);
         runUntil([] { return !session().trayHoldsAnIcon(); }, waitLimitMs, pollMs);
     }
     bool waitForTrayIcon() { return runUntil([] { return session().trayHoldsAnIcon(); }, waitLimitMs, pollMs); }

@@ -1,5 +1,6 @@
-#include "support/TrayHost.h"
 #include "support/RunUntil.h"
+#include "support/StopProcess.h"
+#include "support/TrayHost.h"
 #include "support/XvfbServer.h"
 
 #include "settings/Localization.h"
@@ -38,12 +39,7 @@ protected:
 
     void TearDown() override
     {
-        if (tavelin.state() != QProcess::NotRunning) {
-            tavelin.terminate();
-            if (!tavelin.waitForFinished(5000))
-                tavelin.kill();
-            tavelin.waitForFinished(2000);
-        }
+        stopProcess(tavelin);
     }
 
     // Starts tavelin and waits until its icon is in the tray, which is when its hot keys are up.

@@ -1,5 +1,7 @@
 #include "TrayHost.h"
 
+#include "StopProcess.h"
+
 #include <QPoint>
 #include <QRegularExpression>
 #include <QThread>
@@ -20,13 +22,7 @@ TrayHost::TrayHost(const XvfbServer& server) : m_server(server)
 
 TrayHost::~TrayHost()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(3000)) {
-        m_process.kill();
-        m_process.waitForFinished(1000);
-    }
+    stopProcess(m_process, 3000);
 }
 
 bool TrayHost::holdsIconOf(const QString& program) const

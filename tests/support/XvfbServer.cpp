@@ -1,5 +1,7 @@
 #include "XvfbServer.h"
 
+#include "StopProcess.h"
+
 #include <QThread>
 
 XvfbServer::XvfbServer(int width, int height, int depth, const QStringList& serverArguments)
@@ -20,15 +22,8 @@ XvfbServer::XvfbServer(int width, int height, int depth, const QStringList& serv
 
 XvfbServer::~XvfbServer()
 {
-    for (QProcess* process : {&m_windowManager, &m_server}) {
-        if (process->state() == QProcess::NotRunning)
-            continue;
-        process->terminate();
-        if (!process->waitForFinished(3000)) {
-            process->kill();
-            process->waitForFinished(1000);
-        }
-    }
+    for (QProcess* process : {&m_windowManager, &m_server})
+        stopProcess(*process, 3000);
 }
 
 QProcessEnvironment XvfbServer::environment() const

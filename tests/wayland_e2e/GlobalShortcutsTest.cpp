@@ -6,6 +6,7 @@
 #include "PrivateBus.h"
 
 #include "support/RunUntil.h"
+#include "support/StopProcess.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -124,10 +125,7 @@ TEST_F(GlobalShortcuts, BothAreBoundAndAPressOpensAnEditor)
     EXPECT_TRUE(runUntil([] { return session().window(programAppId, "Tavelin").has_value(); }, 20000, 50));
     EXPECT_EQ(portal.bindCalls, 1);
 
-    tavelin.terminate();
-    if (!tavelin.waitForFinished(5000))
-        tavelin.kill();
-    tavelin.waitForFinished(2000);
+    stopProcess(tavelin);
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "support/LinkServer.h"
 #include "support/RunUntil.h"
+#include "support/StopProcess.h"
 
 #include "settings/Localization.h"
 
@@ -23,12 +24,8 @@ class WaylandTrayApp : public DesktopFixture {
 protected:
     void TearDown() override
     {
-        if (tavelin && tavelin->state() != QProcess::NotRunning) {
-            tavelin->terminate();
-            if (!tavelin->waitForFinished(5000))
-                tavelin->kill();
-            tavelin->waitForFinished(2000);
-        }
+        if (tavelin)
+            stopProcess(*tavelin);
         QDir(picturesFolder()).removeRecursively();
     }
 
