@@ -95,6 +95,9 @@ TEST_F(WaylandTool, InteractiveWritesTheDraggedAreaOrTheWholeScreenOnAClick)
         ASSERT_EQ(screen.size(), QSize(1280, 720));
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(scale.scale) + "x " + c.name);
+            // The session hides a resting pointer after 200 ms; until then the portal's picture
+            // still shows it where the last case left it.
+            QThread::msleep(300);
             QFile::remove(shotPath());
             auto tool = session().start(toolPath(), {"-i", "-x", shotPath()});
             ASSERT_TRUE(waitForWindow(toolAppId));
