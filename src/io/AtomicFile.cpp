@@ -67,7 +67,7 @@ int createPartner(const QFileInfo& target, mode_t mode, QByteArray& name)
 
 // Writes `bytes` into a new partner beside `path` and hands it to `moveIntoPlace`; the partner
 // is removed when anything fails.
-WriteResult writeBeside(const QString& path, const QByteArray& bytes, Readers readers,
+WriteResult writeBeside(const QString& path, const QByteArray& bytes, Readers readers, Durability durability,
                         bool (*moveIntoPlace)(const QByteArray&, const QByteArray&))
 {
     const QFileInfo target(path);
@@ -75,7 +75,7 @@ WriteResult writeBeside(const QString& path, const QByteArray& bytes, Readers re
     const int fd = createPartner(target, readers == Readers::ownerOnly ? 0600 : 0666, partName);
     if (fd < 0)
         return WriteResult::failed(errno);
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool written = writeAll(fd, bytes) && (durability == Durability::handedOver || ::fsync(fd) == 0);
     int error = written ? 0 : errno;
     if (::close(fd) != 0 && written)
         error = errno;
@@ -89,14 +89,14 @@ WriteResult writeBeside(const QString& path, const QByteArray& bytes, Readers re
 
 }
 
-WriteResult createNew(const QString& path, const QByteArray& bytes, Readers readers)
+WriteResult createNew(const QString& path, const QByteArray& bytes, Readers readers, Durability durability)
 {
-    return writeBeside(path, bytes, readers, publish);
+    return writeBeside(path, bytes, readers, durability, publish);
 }
 
 WriteResult replace(const QString& path, const QByteArray& bytes, Readers readers)
 {
-    return writeBeside(path, bytes, readers, overwrite);
+    return writeBeside(path, bytes, readers, Durability::flushedToDisk, overwrite);
 }
 
 }

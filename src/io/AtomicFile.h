@@ -6,9 +6,9 @@
 #include <QString>
 
 // Every file the program writes goes through here. The bytes go into a hidden partner beside
-// the name, are flushed to the disk and only then moved to the name, so the file appears
-// complete or not at all: a write that stops short (a full disk, a size limit) is a failure
-// and leaves nothing behind.
+// the name, are flushed to the disk (unless the file is only handed over) and only then moved to
+// the name, so the file appears complete or not at all: a write that stops short (a full disk, a
+// size limit) is a failure and leaves nothing behind.
 namespace AtomicFile {
 
 enum class Readers {
@@ -16,9 +16,16 @@ enum class Readers {
     asUmaskSays // mode 0666 less the umask: the user's own saved files
 };
 
+enum class Durability {
+    flushedToDisk, // survives a crash once written
+    handedOver     // a capture on its way to the program, which reads and removes it at once:
+                   // waiting for the disk would keep the user waiting, and a crash loses nothing
+};
+
 // Creates `path` holding `bytes`. Refuses when anything is at `path` already, even a dangling
 // link, and never writes through a link.
-WriteResult createNew(const QString& path, const QByteArray& bytes, Readers readers);
+WriteResult createNew(const QString& path, const QByteArray& bytes, Readers readers,
+                      Durability durability = Durability::flushedToDisk);
 
 // Puts `bytes` at `path`, replacing what is there; a link at `path` is replaced, not followed.
 WriteResult replace(const QString& path, const QByteArray& bytes, Readers readers);

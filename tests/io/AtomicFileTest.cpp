@@ -87,6 +87,8 @@ TEST_F(AtomicFileTest, AFullDiskIsAFailureThatSaysSoAndLeavesNothing)
     const WriteResult results[] = {
         AtomicFile::replace(at, large, AtomicFile::Readers::asUmaskSays),
         AtomicFile::createNew(disk.path() + "/new.png", large, AtomicFile::Readers::ownerOnly),
+        AtomicFile::createNew(disk.path() + "/capture.png", large, AtomicFile::Readers::ownerOnly,
+                              AtomicFile::Durability::handedOver),
     };
     for (const WriteResult& result : results) {
         EXPECT_FALSE(result.ok());

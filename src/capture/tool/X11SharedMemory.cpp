@@ -1,14 +1,24 @@
 #include "X11SharedMemory.h"
 
+#include "XcbReply.h"
+#include "io/HugePages.h"
+
 #include <xcb/shm.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
-#include <utility>
+#include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 namespace X11SharedMemory {
 namespace {
+
+// The screen is read in strips of about this size through a small segment used over and over:
+// the first touch of each page of fresh shared memory costs a fault in the server and another
+// here, which for a whole 5K screen took longer than the copying.
+constexpr std::size_t stripBytes = std::size_t(512) << 10;
 
 bool isPresent(xcb_connection_t* connection)
 {
@@ -37,8 +47,6 @@ public:
     }
     int id() const { return m_id; }
     void* address() const { return m_address; }
-    // Hands the attached memory to the caller, who detaches it with shmdt.
-    void* release() { return std::exchange(m_address, nullptr); }
 
 private:
     int m_id = -1;
@@ -51,8 +59,10 @@ QImage grab(xcb_connection_t* connection, xcb_window_t root, const QRect& area, 
 {
     if (area.isEmpty() || !isPresent(connection))
         return {};
-    const std::size_t size = std::size_t(area.width()) * std::size_t(area.height()) * 4;
-    Segment segment(size);
+    const std::size_t rowBytes = std::size_t(area.width()) * 4;
+    const int stripRows = int(std::clamp<std::size_t>(stripBytes / rowBytes, 1, std::size_t(area.height())));
+    const std::size_t stripSize = rowBytes * std::size_t(stripRows);
+    Segment segment(2 * stripSize);
     if (!segment.address())
         return {};
     const xcb_shm_seg_t serverSide = xcb_generate_id(connection);
@@ -61,20 +71,37 @@ QImage grab(xcb_connection_t* connection, xcb_window_t root, const QRect& area, 
         std::free(error);
         return {};
     }
-    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(
-        connection,
-        xcb_shm_get_image(connection, root, int16_t(area.x()), int16_t(area.y()), uint16_t(area.width()),
-                          uint16_t(area.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, serverSide, 0),
-        nullptr);
+    QImage image = HugePages::newImage(area.size(), format);
+    if (image.isNull() || std::size_t(image.bytesPerLine()) != rowBytes) {
+        xcb_shm_detach(connection, serverSide);
+        return {};
+    }
+    // The server fills one half of the segment while the other half is copied out.
+    const int strips = (area.height() + stripRows - 1) / stripRows;
+    const auto rowsOf = [&](int strip) { return std::min(stripRows, area.height() - strip * stripRows); };
+    const auto ask = [&](int strip) {
+        return xcb_shm_get_image(connection, root, int16_t(area.x()), int16_t(area.y() + strip * stripRows),
+                                 uint16_t(area.width()), uint16_t(rowsOf(strip)), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                 serverSide, uint32_t(std::size_t(strip % 2) * stripSize));
+    };
+    std::array<xcb_shm_get_image_cookie_t, 2> asked{};
+    for (int strip = 0; strip < std::min(strips, 2); ++strip)
+        asked[std::size_t(strip)] = ask(strip);
+    bool complete = true;
+    for (int strip = 0; strip < strips; ++strip) {
+        const auto reply = owned(xcb_shm_get_image_reply(connection, asked[std::size_t(strip % 2)], nullptr));
+        const std::size_t bytes = rowBytes * std::size_t(rowsOf(strip));
+        // A failed strip still has its reply awaited, so that none is left behind.
+        complete = complete && reply && reply->size >= bytes;
+        if (complete)
+            std::memcpy(image.scanLine(strip * stripRows),
+                        static_cast<const uchar*>(segment.address()) + std::size_t(strip % 2) * stripSize, bytes);
+        if (strip + 2 < strips)
+            asked[std::size_t(strip % 2)] = ask(strip + 2);
+    }
     xcb_shm_detach(connection, serverSide);
     xcb_flush(connection);
-    const bool complete = reply && reply->size >= size;
-    std::free(reply);
-    if (!complete)
-        return {};
-    auto* pixels = static_cast<uchar*>(segment.release());
-    return QImage(pixels, area.width(), area.height(), area.width() * 4, format,
-                  [](void* memory) { shmdt(memory); }, pixels);
+    return complete ? image : QImage();
 }
 
 }

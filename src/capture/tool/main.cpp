@@ -42,7 +42,8 @@ ExitStatus save(const CaptureResult& result, const QString& path)
     // The editor reads the file back at once and removes it: made for speed, not size. The
     // portal's own PNG is kept as it came.
     const QByteArray png = result.png.isEmpty() ? PngWriter::encode(result.image, PngWriter::Effort::fastest) : result.png;
-    if (png.isEmpty() || !AtomicFile::createNew(path, png, AtomicFile::Readers::ownerOnly).ok())
+    if (png.isEmpty()
+        || !AtomicFile::createNew(path, png, AtomicFile::Readers::ownerOnly, AtomicFile::Durability::handedOver).ok())
         return failed;
     // A parent that died while the file was written would never take it away.
     if (::getppid() != parentAtStart) {
