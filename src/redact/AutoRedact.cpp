@@ -1,9 +1,6 @@
 #include "redact/AutoRedact.h"
 
-#include "redact/TesseractRecognizer.h"
-#include "redact/TextBoxDetector.h"
-#include "redact/TextBoxRecognizer.h"
-#include "redact/TextModelFile.h"
+#include "redact/TextReadingModule.h"
 #include "redact/TextRecognizer.h"
 
 #include <QCoreApplication>
@@ -101,21 +98,10 @@ QList<QRectF> detect(const QImage& image, const TextRecognizer& recognizer)
     return merged(matchedBoxes(recognizer.recognize(image)));
 }
 
-// Lines found by the detector and read one by one when its model is installed; else the whole
-// page read at once, which finds less.
-const TextRecognizer& defaultRecognizer()
-{
-    static const TextBoxDetector detector(TextModelFile::path());
-    static const TextBoxRecognizer boxes(detector);
-    static const TesseractRecognizer wholePage;
-    if (detector.isReady())
-        return boxes;
-    return wholePage;
-}
-
 QList<QRectF> detect(const QImage& image)
 {
-    return detect(image, defaultRecognizer());
+    const TextRecognizer* recognizer = TextReadingModule::recognizer();
+    return recognizer ? detect(image, *recognizer) : QList<QRectF>{};
 }
 
 void detectAsync(const QImage& image, std::function<void(QList<QRectF>)> completion)

@@ -106,16 +106,16 @@ TEST_F(TrayApp, AreaHotKeyOpensAnEditorThatSavesAndCopies)
     EXPECT_EQ(tavelin.state(), QProcess::Running);
 }
 
-// The text detector's libraries weigh on every idle program: they come with the first
-// auto-blur, not with the tray.
-TEST_F(TrayApp, IdleProgramHasNotLoadedTheTextDetector)
+// Text reading's libraries (Tesseract and what it brings, the detector's OpenCV) weigh on every
+// idle program: they come with the first auto-blur, not with the tray.
+TEST_F(TrayApp, IdleProgramHasNotLoadedTheTextReading)
 {
     ASSERT_TRUE(start());
     QFile maps(QStringLiteral("/proc/%1/maps").arg(tavelin.processId()));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
-    EXPECT_FALSE(mapped.contains("libopencv"));
-    EXPECT_FALSE(mapped.contains("libtavelin-text-net"));
+    for (const char* library : {"libtesseract", "liblept", "libtavelin-text-reading", "libopencv", "libtavelin-text-net"})
+        EXPECT_FALSE(mapped.contains(library)) << library;
 }
 
 TEST_F(TrayApp, OpenArgumentOpensTheFileRelativeToTheWorkingDirectoryAndKeepsIt)
