@@ -1,10 +1,12 @@
 #include "editor/CanvasView.h"
 
 #include "annotate/Renderer.h"
+#include "io/HugePages.h"
 #include "ui/SystemColors.h"
 #include "settings/Localization.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -133,12 +135,27 @@ std::optional<QImage> CanvasView::exportImage()
 
 void CanvasView::paintEvent(QPaintEvent* event)
 {
+    if (!m_framePainted)
+        populateBackBuffer();
     QPainter painter(this);
     m_picture.setView(size(), devicePixelRatioF(), imageToView());
     m_picture.paint(painter, event->rect(), m_draft);
     // Once the first frame is on the screen, not while it is on its way there.
     if (!std::exchange(m_framePainted, true))
         QTimer::singleShot(0, this, [this] { m_pixelated.prepareInBackground(); });
+}
+
+// The first frame writes every page of the window's new back buffer, which this program did not
+// allocate and so cannot have in huge pages: mapped one by one on first touch, they cost the
+// first frame more than drawing it.
+void CanvasView::populateBackBuffer()
+{
+    QBackingStore* store = window()->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    const auto* buffer = static_cast<const QImage*>(device);
+    HugePages::populate(buffer->constBits(), std::size_t(buffer->sizeInBytes()));
 }
 
 void CanvasView::setDraft(std::optional<Annotation> draft)

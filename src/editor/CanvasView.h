@@ -63,6 +63,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void populateBackBuffer();
     QTransform imageToView() const;
     void replaceItems(const QList<Annotation>& items);
     void setDraft(std::optional<Annotation> draft);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace HugePages {
 namespace {
@@ -19,6 +20,15 @@ void advise(void* start, std::size_t length)
     const auto to = (reinterpret_cast<std::uintptr_t>(start) + length) / size * size;
     if (to > from)
         madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+void populate(const void* start, std::size_t length)
+{
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const auto from = reinterpret_cast<std::uintptr_t>(start) / page * page;
+    const auto to = reinterpret_cast<std::uintptr_t>(start) + length;
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 }
 
 QImage newImage(const QSize& pixels, QImage::Format format)

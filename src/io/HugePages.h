@@ -14,6 +14,11 @@ constexpr std::size_t size = std::size_t(2) << 20;
 // when they are first touched. A hint only: where it is not followed nothing changes.
 void advise(void* start, std::size_t length);
 
+// Maps every small page of [start, start + length) at once, where each would otherwise fault on
+// its first touch: for memory allocated by others, which cannot be asked for huge pages (a
+// window's shared back buffer, say). A hint only: where it is not followed nothing changes.
+void populate(const void* start, std::size_t length);
+
 // A new image in a 32-bit `format`, its pixels not yet set, in memory of its own mapping: in
 // huge pages where the system gives them, and handed back to the system as soon as the image
 // goes, never kept by the allocator for later. Null when no memory is left.
