@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Proves the package: builds the .deb, removes the build, installs the package with apt (which
 # pulls its dependencies), checks what it put in place, then starts the installed program on a
-# private Xvfb, captures the full screen with the hot key and saves it from the editor.
+# private Xvfb, captures the full screen with the hot key and saves it from the editor; before
+# that, auto-blurs the self-test's sample through the installed reading modules.
 # As root on Debian 12 with scripts/packages-test.txt installed; --keep leaves the package
 # installed afterwards.
 set -euo pipefail
@@ -64,6 +65,12 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/ho
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+echo "-- auto-blur through the installed reading modules"
+found=$(QT_QPA_PLATFORM=offscreen tavelin --render-test "$work/render-test.png" 2>&1 | head -1)
+echo "$found"
+# The sample holds four sensitive fragments.
+[ "${found##*: }" = "4" ] || fail "the render test found ${found##*: } of 4 fragments"
+
 exec 3< <(Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp 2>/dev/null)
 read -r number <&3 || fail "Xvfb did not start"
 export DISPLAY=:$number
