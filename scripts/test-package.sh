@@ -66,7 +66,8 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 echo "-- auto-blur through the installed reading modules"
-found=$(QT_QPA_PLATFORM=offscreen tavelin --render-test "$work/render-test.png" 2>&1 | head -1)
+output=$(QT_QPA_PLATFORM=offscreen tavelin --render-test "$work/render-test.png" 2>&1) || fail "the render test failed"
+found=${output%%$'\n'*}
 echo "$found"
 # The sample holds four sensitive fragments.
 [ "${found##*: }" = "4" ] || fail "the render test found ${found##*: } of 4 fragments"
