@@ -6,10 +6,11 @@
 
 namespace {
 
-// The reader is at its best with text some 30 pixels high; a detected box is about 1.6 times
-// as high as its text.
-constexpr int wantedBoxHeight = 48;
-constexpr int maximumUpscale = 4;
+// The reader finds text some 22 pixels high as well as larger text, while its work grows with
+// the pixels it is given: small text is enlarged to about that height and no further, by
+// whatever factor takes it there. A detected box is about 1.6 times as high as its text.
+constexpr double wantedBoxHeight = 36;
+constexpr double maximumUpscale = 4;
 constexpr int margin = 8;
 
 struct Levels {
@@ -103,13 +104,13 @@ LineImage LineImage::of(const QImage& grey, const QRect& box, int enlarge)
     }
     clearEdgeInk(stretched);
 
-    line.upscale = std::clamp(qRound(double(wantedBoxHeight) / box.height()), 1, maximumUpscale) * enlarge;
-    const QImage enlarged = line.upscale == 1 ? stretched
-        : stretched.scaled(stretched.size() * line.upscale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    line.upscale = std::clamp(wantedBoxHeight / box.height(), 1.0, maximumUpscale) * enlarge;
+    const QSize size = (QSizeF(stretched.size()) * line.upscale).toSize();
+    const QImage enlarged = size == stretched.size() ? stretched : stretched.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     line.pixels = QImage(enlarged.size() + QSize(2 * margin, 2 * margin), QImage::Format_Grayscale8);
     line.pixels.fill(255);
     for (int y = 0; y < enlarged.height(); ++y)
         std::copy_n(enlarged.constScanLine(y), enlarged.width(), line.pixels.scanLine(y + margin) + margin);
-    line.origin = box.topLeft() * line.upscale - QPoint(margin, margin);
+    line.origin = QPointF(box.topLeft()) * line.upscale - QPointF(margin, margin);
     return line;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QImage>
-#include <QPoint>
+#include <QPointF>
 #include <QRect>
 
 // One detected line prepared for reading: grey, dark text on light, its contrast stretched to
@@ -9,10 +9,10 @@
 // on dark and grey on grey all reach the reader as black on white.
 struct LineImage {
     QImage pixels; // Format_Grayscale8
-    int upscale = 1; // pixels per image pixel
+    double upscale = 1; // pixels per image pixel
     // Where the image's origin lies in `pixels` coordinates, negated: an image point p sits at
     // p × upscale − origin.
-    QPoint origin;
+    QPointF origin;
 
     // `enlarge` multiplies the enlargement the line's height calls for.
     static LineImage of(const QImage& grey, const QRect& box, int enlarge = 1);
