@@ -1,0 +1,314 @@
+// The capture road on a Wayland desktop, cut into its steps: from the full-screen hot key until
+// the editor is on the screen, in a private headless sway session with a tray host and the
+// screenshot portal, at 5120 × 2880 and at 1920 × 1080. bench/road.cpp measures the same on X11.
+// Every step is seen from outside the programs, so any build can be measured the same way:
+//   command started  the compositor's binding has started "tavelin --capture-full", which hands
+//                    the request to the running program over the session bus (a process that
+//                    short-lived may end unseen between two looks)
+//   tool started     the capture tool is a child of the program
+//   portal written   the portal's own screenshot file is written (the wlr portal has grim write
+//                    /tmp/out.png)
+//   portal read      the tool has read that file and removed it
+//   file written     the tool's PNG appears in the session's runtime folder
+//   tool exited      the tool is gone (or a zombie)
+//   file decoded     the program removes the file once it has read it
+//   editor shown     the compositor maps the editor's window
+// A Wayland window is mapped only once it has committed its first buffer, which holds the
+// painted editor, so "editor shown" is the first frame; the compositor tells it as an event, so
+// no picture of a 5K screen (hundreds of milliseconds with grim) is needed to see it. Counters
+// give each mark in milliseconds after the hot key (the first capture after start-up apart, as
+// first_*), and the program's resident memory idle and with the editor open.
+//
+// Each build named with --build=NAME=DIR runs as copies in the session, its own binding's
+// command among them. bench/compare_road.sh --wayland runs it with interleaved repetitions.
+// One session serves both screen sizes, the output resized between runs: two sessions at once
+// would take each other's portal shots, written to the same file.
+#include "common/FolderWatch.h"
+#include "common/ProcessMemory.h"
+#include "common/ProcessTree.h"
+#include "common/RoadBuilds.h"
+#include "common/RoadMarks.h"
+#include "support/RunUntil.h"
+#include "support/StopProcess.h"
+#include "support/TestHome.h"
+#include "support/WaylandSession.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+namespace {
+
+constexpr int waitLimitMs = 60000;
+constexpr int pollMs = 5;
+const QString portalFolder = QStringLiteral("/tmp");
+const QByteArray portalFile = "out.png";
+
+const QList<QByteArray> roadSteps = {"command_started", "tool_started", "portal_written", "portal_read",
+                                     "file_written",    "tool_exited",  "file_decoded",   "editor_shown"};
+
+WaylandSession* shared = nullptr;
+
+WaylandSession& session()
+{
+    return *shared;
+}
+
+bool editorIsShown()
+{
+    return session().window("tavelin", "Tavelin").has_value();
+}
+
+// The builds' programs, copied where the session's user can run them; "current" points at the
+// build under measure, whose command the hot key runs.
+class BuildCopies {
+public:
+    explicit BuildCopies(const QList<RoadBuild>& builds)
+    {
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                               | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        for (const RoadBuild& build : builds) {
+            QDir().mkpath(folderOf(build));
+            QFile::setPermissions(folderOf(build), QFile::permissions(m_dir.path()));
+            for (const char* program : {"tavelin", "tavelin-capture"}) {
+                const QString copy = folderOf(build) + "/" + program;
+                m_isComplete = m_isComplete && QFile::copy(build.directory + "/" + program, copy)
+                    && QFile::setPermissions(copy, QFile::permissions(m_dir.path()));
+            }
+        }
+    }
+    bool isComplete() const { return m_dir.isValid() && m_isComplete; }
+    QString folderOf(const RoadBuild& build) const { return m_dir.filePath(build.name); }
+    QString current() const { return m_dir.filePath("current"); }
+    void makeCurrent(const RoadBuild& build) const
+    {
+        QFile::remove(current());
+        QFile::link(folderOf(build), current());
+    }
+
+private:
+    QTemporaryDir m_dir {QStringLiteral("/tmp/tavelin-wayland-road-XXXXXX")};
+    bool m_isComplete = true;
+};
+
+BuildCopies* copies = nullptr;
+
+// The compositor's window events, from its IPC socket: the moment the editor is mapped.
+class WindowEvents {
+public:
+    explicit WindowEvents(const QString& socketPath)
+        : m_fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0))
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(socketPath);
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        // Connecting to a local socket does not wait, even when non-blocking.
+        if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            send(subscribe, "[\"window\"]");
+    }
+    ~WindowEvents() { close(m_fd); }
+    WindowEvents(const WindowEvents&) = delete;
+    WindowEvents& operator=(const WindowEvents&) = delete;
+
+    int fd() const { return m_fd; }
+
+    // Whether a window of the program's has been mapped since the last look; never waits.
+    bool programWindowMapped()
+    {
+        char chunk[65536];
+        for (ssize_t length; (length = read(m_fd, chunk, sizeof chunk)) > 0;)
+            m_pending.append(chunk, length);
+        bool mapped = false;
+        while (m_pending.size() >= headerSize) {
+            quint32 length = 0;
+            std::memcpy(&length, m_pending.constData() + magic.size(), sizeof length);
+            if (m_pending.size() < headerSize + qsizetype(length))
+                break;
+            const QJsonObject event = QJsonDocument::fromJson(m_pending.mid(headerSize, length)).object();
+            m_pending.remove(0, headerSize + length);
+            mapped = mapped
+                || (event.value("change") == "new"
+                    && event.value("container").toObject().value("app_id") == "tavelin");
+        }
+        return mapped;
+    }
+
+private:
+    static constexpr quint32 subscribe = 2;
+    static inline const QByteArray magic = "i3-ipc";
+    static constexpr qsizetype headerSize = 6 + 2 * sizeof(quint32);
+
+    void send(quint32 type, const QByteArray& payload)
+    {
+        const quint32 length = quint32(payload.size());
+        QByteArray message = magic;
+        message.append(reinterpret_cast<const char*>(&length), sizeof length);
+        message.append(reinterpret_cast<const char*>(&type), sizeof type);
+        message.append(payload);
+        if (::write(m_fd, message.constData(), size_t(message.size())) != message.size())
+            return;
+    }
+
+    int m_fd;
+    QByteArray m_pending;
+};
+
+class RunningTavelin {
+public:
+    explicit RunningTavelin(const RoadBuild& build)
+        : m_process(session().start(copies->folderOf(build) + "/tavelin", {}))
+    {
+    }
+    ~RunningTavelin()
+    {
+        stopProcess(*m_process);
+        runUntil([] { return !session().trayHoldsAnIcon(); }, waitLimitMs, pollMs);
+    }
+    bool waitForTrayIcon() { return runUntil([] { return session().trayHoldsAnIcon(); }, waitLimitMs, pollMs); }
+    // Every step of the session's start runs in place of the one before, so the process
+    // started is the program.
+    qint64 pid() const { return m_process->processId(); }
+
+    // One full-screen capture, from the hot key to the editor on the screen.
+    std::optional<Marks> capture()
+    {
+        FolderWatch runtime(session().runtimeDir());
+        FolderWatch portal(portalFolder);
+        WindowEvents windows(session().displayEnvironment().value("SWAYSOCK"));
+        Marks marks(roadSteps);
+        qint64 tool = 0;
+        const qint64 before = lastProcessId();
+        const QByteArray command = QFile::encodeName(copies->current() + "/tavelin");
+        QElapsedTimer clock;
+        clock.start();
+        session().input().key("ctrl+shift+exclam");
+        while (!marks.seen("editor_shown") && clock.elapsed() < waitLimitMs) {
+            waitForInput({runtime.fd(), portal.fd(), windows.fd()}, 1);
+            const double now = clock.nsecsElapsed() / 1e6;
+            noteHandOverFile(runtime.news(), now, marks);
+            for (const FolderWatch::Event& event : portal.news()) {
+                if (event.name == portalFile && (event.mask & IN_CLOSE_WRITE))
+                    marks.see("portal_written", now);
+                if (event.name == portalFile && (event.mask & IN_DELETE))
+                    marks.see("portal_read", now);
+            }
+            if (!tool) {
+                if (!marks.seen("command_started") && newProcessRunning(command, before))
+                    marks.see("command_started", now);
+                if ((tool = captureToolOf(pid())))
+                    marks.see("tool_started", now);
+            } else if (isGoneOrZombie(tool)) {
+                marks.see("tool_exited", now);
+            }
+            if (windows.programWindowMapped())
+                marks.see("editor_shown", now);
+        }
+        if (!marks.seen("editor_shown"))
+            return std::nullopt;
+        return marks;
+    }
+
+    void closeEditor()
+    {
+        session().run("swaymsg", {"[app_id=tavelin title=^Tavelin$] kill"});
+        runUntil([] { return !editorIsShown(); }, waitLimitMs, pollMs);
+        QThread::msleep(300);
+    }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+};
+
+bool resizeOutput(QSize size)
+{
+    const QString mode = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    if (session().run("swaymsg", {"output", "HEADLESS-1", "resolution", mode}).exitCode != 0)
+        return false;
+    const QByteArray outputs = session().run("swaymsg", {"-r", "-t", "get_outputs"}).output;
+    return outputs.contains(QStringLiteral("\"width\": %1,").arg(size.width()).toUtf8())
+        && outputs.contains(QStringLiteral("\"height\": %1,").arg(size.height()).toUtf8());
+}
+
+void road(benchmark::State& state, QSize screen, const RoadBuild& build)
+{
+    if (!resizeOutput(screen)) {
+        state.SkipWithError("cannot resize the output");
+        return;
+    }
+    copies->makeCurrent(build);
+    RunningTavelin tavelin(build);
+    if (!tavelin.waitForTrayIcon()) {
+        state.SkipWithError("no tray icon");
+        return;
+    }
+    QThread::msleep(1000);
+    state.counters["rss_idle_MiB"] = residentMiB(tavelin.pid());
+
+    // The first capture after start-up also loads what the program has not needed before.
+    const std::optional<Marks> first = tavelin.capture();
+    if (!first) {
+        state.SkipWithError("no editor");
+        return;
+    }
+    recordMarks(state, {*first}, "first_");
+    tavelin.closeEditor();
+
+    double withEditor = 0;
+    QList<Marks> captures;
+    for (auto _ : state) {
+        const std::optional<Marks> marks = tavelin.capture();
+        if (!marks) {
+            state.SkipWithError("no editor");
+            return;
+        }
+        state.SetIterationTime(marks->at("editor_shown") / 1e3);
+        captures.append(*marks);
+        QThread::msleep(300);
+        withEditor = std::max(withEditor, residentMiB(tavelin.pid()));
+        tavelin.closeEditor();
+    }
+    recordMarks(state, captures, "");
+    state.counters["rss_editor_MiB"] = withEditor;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    TestHome::install();
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    const QList<RoadBuild> builds = roadBuilds(argc, argv);
+    BuildCopies buildCopies(builds);
+    if (!buildCopies.isComplete()) {
+        std::fprintf(stderr, "cannot copy the builds' programs\n");
+        return 1;
+    }
+    copies = &buildCopies;
+    registerRoads({QSize(5120, 2880), QSize(1920, 1080)}, builds, 2, roadSteps, road);
+    qputenv("SESSION_SIZE", "5120x2880");
+    {
+        WaylandSession desktop(QStringLiteral("bindsym Ctrl+Shift+1 exec %1/tavelin --capture-full\n").arg(buildCopies.current()));
+        if (!desktop.isRunning()) {
+            std::fprintf(stderr, "no Wayland session: %s\n", qPrintable(desktop.failure()));
+            return 1;
+        }
+        shared = &desktop;
+        benchmark::RunSpecifiedBenchmarks();
+        shared = nullptr;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
