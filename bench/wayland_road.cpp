@@ -2,6 +2,8 @@
 // the editor is on the screen, in a private headless sway session with a tray host and the
 // screenshot portal, at 5120 × 2880 and at 1920 × 1080. bench/road.cpp measures the same on X11.
 // Every step is seen from outside the programs, so any build can be measured the same way:
+//   binding run      the compositor has the key and runs its binding (what comes before is
+//                    mostly the key's way through the VNC server, which a user's keyboard skips)
 //   command started  the compositor's binding has started "tavelin --capture-full", which hands
 //                    the request to the running program over the session bus (a process that
 //                    short-lived may end unseen between two looks)
@@ -47,6 +49,7 @@
 #include <memory>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 
 namespace {
 
@@ -54,9 +57,11 @@ constexpr int waitLimitMs = 60000;
 constexpr int pollMs = 5;
 const QString portalFolder = QStringLiteral("/tmp");
 const QByteArray portalFile = "out.png";
+const QString hotKey = QStringLiteral("ctrl+shift+exclam");
 
-const QList<QByteArray> roadSteps = {"command_started", "tool_started", "portal_written", "portal_read",
-                                     "file_written",    "tool_exited",  "file_decoded",   "editor_shown"};
+const QList<QByteArray> roadSteps = {"binding_run",  "command_started", "tool_started", "portal_written",
+                                     "portal_read",  "file_written",    "tool_exited",  "file_decoded",
+                                     "editor_shown"};
 
 WaylandSession* shared = nullptr;
 
@@ -104,10 +109,11 @@ private:
 
 BuildCopies* copies = nullptr;
 
-// The compositor's window events, from its IPC socket: the moment the editor is mapped.
-class WindowEvents {
+// The compositor's events, from its IPC socket: the moment it runs the hot key's binding, and
+// the moment it maps the editor.
+class CompositorEvents {
 public:
-    explicit WindowEvents(const QString& socketPath)
+    explicit CompositorEvents(const QString& socketPath)
         : m_fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0))
     {
         sockaddr_un address {};
@@ -115,53 +121,63 @@ public:
         const QByteArray path = QFile::encodeName(socketPath);
         std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
         // Connecting to a local socket does not wait, even when non-blocking.
-        if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
-            send(subscribe, "[\"window\"]");
+        m_isListening = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+            && send(subscribe, "[\"window\", \"binding\"]");
     }
-    ~WindowEvents() { close(m_fd); }
-    WindowEvents(const WindowEvents&) = delete;
-    WindowEvents& operator=(const WindowEvents&) = delete;
+    ~CompositorEvents() { close(m_fd); }
+    CompositorEvents(const CompositorEvents&) = delete;
+    CompositorEvents& operator=(const CompositorEvents&) = delete;
 
+    bool isListening() const { return m_isListening; }
     int fd() const { return m_fd; }
 
-    // Whether a window of the program's has been mapped since the last look; never waits.
-    bool programWindowMapped()
+    struct News {
+        bool bindingRun = false;
+        bool programWindowMapped = false;
+    };
+    // What happened since the last look; never waits.
+    News news()
     {
         char chunk[65536];
         for (ssize_t length; (length = read(m_fd, chunk, sizeof chunk)) > 0;)
             m_pending.append(chunk, length);
-        bool mapped = false;
+        News news;
         while (m_pending.size() >= headerSize) {
             quint32 length = 0;
+            quint32 type = 0;
             std::memcpy(&length, m_pending.constData() + magic.size(), sizeof length);
+            std::memcpy(&type, m_pending.constData() + magic.size() + sizeof length, sizeof type);
             if (m_pending.size() < headerSize + qsizetype(length))
                 break;
             const QJsonObject event = QJsonDocument::fromJson(m_pending.mid(headerSize, length)).object();
             m_pending.remove(0, headerSize + length);
-            mapped = mapped
-                || (event.value("change") == "new"
+            news.bindingRun = news.bindingRun || type == bindingEvent;
+            news.programWindowMapped = news.programWindowMapped
+                || (type == windowEvent && event.value("change") == "new"
                     && event.value("container").toObject().value("app_id") == "tavelin");
         }
-        return mapped;
+        return news;
     }
 
 private:
     static constexpr quint32 subscribe = 2;
+    static constexpr quint32 windowEvent = 0x80000003;
+    static constexpr quint32 bindingEvent = 0x80000005;
     static inline const QByteArray magic = "i3-ipc";
     static constexpr qsizetype headerSize = 6 + 2 * sizeof(quint32);
 
-    void send(quint32 type, const QByteArray& payload)
+    bool send(quint32 type, const QByteArray& payload)
     {
         const quint32 length = quint32(payload.size());
         QByteArray message = magic;
         message.append(reinterpret_cast<const char*>(&length), sizeof length);
         message.append(reinterpret_cast<const char*>(&type), sizeof type);
         message.append(payload);
-        if (::write(m_fd, message.constData(), size_t(message.size())) != message.size())
-            return;
+        return ::write(m_fd, message.constData(), size_t(message.size())) == message.size();
     }
 
     int m_fd;
+    bool m_isListening = false;
     QByteArray m_pending;
 };
 
@@ -186,35 +202,48 @@ public:
     {
         FolderWatch runtime(session().runtimeDir());
         FolderWatch portal(portalFolder);
-        WindowEvents windows(session().displayEnvironment().value("SWAYSOCK"));
+        CompositorEvents compositor(session().displayEnvironment().value("SWAYSOCK"));
+        if (!compositor.isListening())
+            return std::nullopt;
         Marks marks(roadSteps);
-        qint64 tool = 0;
+        const qint64 program = pid();
         const qint64 before = lastProcessId();
         const QByteArray command = QFile::encodeName(copies->current() + "/tavelin");
         QElapsedTimer clock;
-        clock.start();
-        session().input().key("ctrl+shift+exclam");
-        while (!marks.seen("editor_shown") && clock.elapsed() < waitLimitMs) {
-            waitForInput({runtime.fd(), portal.fd(), windows.fd()}, 1);
-            const double now = clock.nsecsElapsed() / 1e6;
-            noteHandOverFile(runtime.news(), now, marks);
-            for (const FolderWatch::Event& event : portal.news()) {
-                if (event.name == portalFile && (event.mask & IN_CLOSE_WRITE))
-                    marks.see("portal_written", now);
-                if (event.name == portalFile && (event.mask & IN_DELETE))
-                    marks.see("portal_read", now);
+        // The steps are watched on a thread of their own while the keys are let go, which
+        // takes the VNC input's pauses between events.
+        const auto watch = [&] {
+            qint64 tool = 0;
+            while (!marks.seen("editor_shown") && clock.elapsed() < waitLimitMs) {
+                waitForInput({runtime.fd(), portal.fd(), compositor.fd()}, 1);
+                const double now = clock.nsecsElapsed() / 1e6;
+                noteHandOverFile(runtime.news(), now, marks);
+                for (const FolderWatch::Event& event : portal.news()) {
+                    if (event.name == portalFile && (event.mask & IN_CLOSE_WRITE))
+                        marks.see("portal_written", now);
+                    if (event.name == portalFile && (event.mask & IN_DELETE))
+                        marks.see("portal_read", now);
+                }
+                if (!tool) {
+                    if (!marks.seen("command_started") && newProcessRunning(command, before))
+                        marks.see("command_started", now);
+                    if ((tool = captureToolOf(program)))
+                        marks.see("tool_started", now);
+                } else if (isGoneOrZombie(tool)) {
+                    marks.see("tool_exited", now);
+                }
+                const CompositorEvents::News news = compositor.news();
+                if (news.bindingRun)
+                    marks.see("binding_run", now);
+                if (news.programWindowMapped)
+                    marks.see("editor_shown", now);
             }
-            if (!tool) {
-                if (!marks.seen("command_started") && newProcessRunning(command, before))
-                    marks.see("command_started", now);
-                if ((tool = captureToolOf(pid())))
-                    marks.see("tool_started", now);
-            } else if (isGoneOrZombie(tool)) {
-                marks.see("tool_exited", now);
-            }
-            if (windows.programWindowMapped())
-                marks.see("editor_shown", now);
-        }
+        };
+        session().input().press(hotKey);
+        clock.start(); // the binding fires on the last key's press
+        std::thread watcher(watch);
+        session().input().release(hotKey);
+        watcher.join();
         if (!marks.seen("editor_shown"))
             return std::nullopt;
         return marks;
