@@ -8,8 +8,9 @@
 //                    the request to the running program over the session bus (a process that
 //                    short-lived may end unseen between two looks)
 //   tool started     the capture tool is a child of the program
-//   portal written   the portal's own screenshot file is written (the wlr portal has grim write
-//                    /tmp/out.png)
+//   grim started     the wlr portal has started grim, which writes its screenshot to
+//                    /tmp/out.png (seen by its environment: other sessions may run grim too)
+//   portal written   the portal's own screenshot file is written
 //   portal read      the tool has read that file and removed it
 //   file written     the tool's PNG appears in the session's runtime folder
 //   tool exited      the tool is gone (or a zombie)
@@ -59,9 +60,9 @@ const QString portalFolder = QStringLiteral("/tmp");
 const QByteArray portalFile = "out.png";
 const QString hotKey = QStringLiteral("ctrl+shift+exclam");
 
-const QList<QByteArray> roadSteps = {"binding_run",  "command_started", "tool_started", "portal_written",
-                                     "portal_read",  "file_written",    "tool_exited",  "file_decoded",
-                                     "editor_shown"};
+const QList<QByteArray> roadSteps = {"binding_run", "command_started", "tool_started", "grim_started",
+                                     "portal_written", "portal_read", "file_written", "tool_exited",
+                                     "file_decoded", "editor_shown"};
 
 WaylandSession* shared = nullptr;
 
@@ -209,6 +210,7 @@ public:
         const qint64 program = pid();
         const qint64 before = lastProcessId();
         const QByteArray command = QFile::encodeName(copies->current() + "/tavelin");
+        const QByteArray ofThisSession = "XDG_RUNTIME_DIR=" + QFile::encodeName(session().runtimeDir());
         QElapsedTimer clock;
         // The steps are watched on a thread of their own while the keys are let go, which
         // takes the VNC input's pauses between events.
@@ -232,6 +234,9 @@ public:
                 } else if (isGoneOrZombie(tool)) {
                     marks.see("tool_exited", now);
                 }
+                if (tool && !marks.seen("grim_started") && !marks.seen("portal_written")
+                    && newProcessRunning("grim", before, ofThisSession))
+                    marks.see("grim_started", now);
                 const CompositorEvents::News news = compositor.news();
                 if (news.bindingRun)
                     marks.see("binding_run", now);

@@ -58,9 +58,17 @@ inline qint64 lastProcessId()
     return last.open(QIODevice::ReadOnly) ? last.readAll().trimmed().toLongLong() : 0;
 }
 
-// A process running `program` (as its first argument names it) started after `after`; 0 when
-// none is. Reads /proc's listing without Qt: it is asked every millisecond.
-inline qint64 newProcessRunning(const QByteArray& program, qint64 after)
+// Whether `pid` runs with `variable` (as "NAME=VALUE") in its environment.
+inline bool hasEnvironment(qint64 pid, const QByteArray& variable)
+{
+    QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+    return environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(variable);
+}
+
+// A process running `program` (as its first argument names it) started after `after`, with
+// `variable` in its environment when one is given; 0 when none is. Reads /proc's listing without
+// Qt: it is asked every millisecond.
+inline qint64 newProcessRunning(const QByteArray& program, qint64 after, const QByteArray& variable = {})
 {
     qint64 found = 0;
     DIR* proc = opendir("/proc");
@@ -72,7 +80,8 @@ inline qint64 newProcessRunning(const QByteArray& program, qint64 after)
         if (*end != '\0' || pid <= after)
             continue;
         QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().split('\0').constFirst() == program) {
+        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().split('\0').constFirst() == program
+            && (variable.isEmpty() || hasEnvironment(pid, variable))) {
             found = pid;
             break;
         }
