@@ -47,12 +47,13 @@ def ratio(base, new):
 
 met = True
 last = marks[-1]
+width = max(28, max(len(a) + len(b) + 4 for a, b in zip(["hot key"] + marks, marks)))
 for screen in ["5120x2880", "1920x1080"]:
     count = len(runs.get((screen, "new"), []))
     print(f"\n{screen}: medians of {count} interleaved runs (2 captures each; the first after start-up apart), ms")
     for prefix, title in [("", "later captures"), ("first_", "first capture")]:
         print(f"  {title}:")
-        print(f"    {'step':34s} {'base':>8s} {'new':>8s} {'ratio':>6s}")
+        print(f"    {'step':{width}s} {'base':>8s} {'new':>8s} {'ratio':>6s}")
         previous = None
         for mark in marks:
             step = f"{previous or 'hot key'} -> {mark}"
@@ -60,10 +61,10 @@ for screen in ["5120x2880", "1920x1080"]:
             for build in ["base", "new"]:
                 at = median(screen, build, prefix + mark)
                 values.append(at - (median(screen, build, prefix + previous) if previous else 0))
-            print(f"    {step:34s} {values[0]:8.1f} {values[1]:8.1f} {ratio(*values):6.2f}")
+            print(f"    {step:{width}s} {values[0]:8.1f} {values[1]:8.1f} {ratio(*values):6.2f}")
             previous = mark
         base, new = median(screen, "base", prefix + last), median(screen, "new", prefix + last)
-        print(f"    {'hot key -> ' + last.replace('_', ' '):34s} {base:8.1f} {new:8.1f} {ratio(base, new):6.2f}")
+        print(f"    {'hot key -> ' + last.replace('_', ' '):{width}s} {base:8.1f} {new:8.1f} {ratio(base, new):6.2f}")
     base, new = median(screen, "base", last), median(screen, "new", last)
     if is_x11 and screen == "5120x2880":
         ok = new <= 0.35 * base

@@ -48,10 +48,10 @@
 // 1.17 × the baseline at 5K. Keeping an editor window built between captures was not tried:
 // with the pixelated copy out of the way, decoded -> shown is under 50 ms at this load.
 #include "common/FolderWatch.h"
-#include "common/ProcessMemory.h"
 #include "common/ProcessTree.h"
 #include "common/RoadBuilds.h"
 #include "common/RoadMarks.h"
+#include "common/RoadRun.h"
 #include "support/StopProcess.h"
 #include "support/TestHome.h"
 #include "support/TrayHost.h"
@@ -248,40 +248,8 @@ private:
 
 void road(benchmark::State& state, QSize screen, const RoadBuild& build)
 {
-    Desktop& desktop = desktopOf(screen);
-    RunningTavelin tavelin(desktop, build.directory);
-    if (!tavelin.waitForTrayIcon()) {
-        state.SkipWithError("no tray icon");
-        return;
-    }
-    QThread::msleep(1000);
-    state.counters["rss_idle_MiB"] = residentMiB(tavelin.pid());
-
-    // The first capture after start-up also loads what the program has not needed before.
-    const std::optional<Marks> first = tavelin.capture();
-    if (!first) {
-        state.SkipWithError("no editor");
-        return;
-    }
-    recordMarks(state, {*first}, "first_");
-    tavelin.closeEditor();
-
-    double withEditor = 0;
-    QList<Marks> captures;
-    for (auto _ : state) {
-        const std::optional<Marks> marks = tavelin.capture();
-        if (!marks) {
-            state.SkipWithError("no editor");
-            return;
-        }
-        state.SetIterationTime(marks->at("frame_painted") / 1e3);
-        captures.append(*marks);
-        QThread::msleep(300);
-        withEditor = std::max(withEditor, residentMiB(tavelin.pid()));
-        tavelin.closeEditor();
-    }
-    recordMarks(state, captures, "");
-    state.counters["rss_editor_MiB"] = withEditor;
+    RunningTavelin tavelin(desktopOf(screen), build.directory);
+    measureRoad(state, tavelin);
 }
 
 }

@@ -26,11 +26,40 @@
 // command among them. bench/compare_road.sh --wayland runs it with interleaved repetitions.
 // One session serves both screen sizes, the output resized between runs: two sessions at once
 // would take each other's portal shots, written to the same file.
+//
+// Figures against 8b67858 (medians of 5 interleaved runs, later captures, ms; a 2-core machine
+// shared with other builds, run A at load average 2.4, run B at 4.0; the session's
+// desktop is a solid colour, which flatters grim's and our PNG work alike):
+//   5K                               A: base -> new      B: base -> new
+//   hot key -> binding run                21 ->   15          19 ->   17
+//   binding -> command started             8 ->    9          16 ->   16
+//   command -> tool started              109 ->   70         171 ->  114   the bound command's
+//                                                            process no longer maps the text
+//                                                            reading's libraries
+//   tool started -> grim started          89 ->   82         135 ->  124   the tool's Qt start-up
+//                                                            and the portal's request
+//   grim started -> portal written       892 ->  848        1340 -> 1393   grim's PNG of the whole
+//                                                            output at zlib's default effort:
+//                                                            two thirds of the road
+//   portal written -> file written        31 ->   28          46 ->   28   the tool reads it,
+//                                                            states the scale, writes it on
+//   file written -> tool exited           15 ->   17          20 ->   38
+//   tool exited -> file decoded           23 ->   27          87 ->   86
+//   decoded -> editor shown              214 ->  226         385 ->  395   the editor's first 5K
+//                                                            frame, in a new window, so new
+//                                                            buffers, every capture
+//   hot key -> editor shown             1401 -> 1320 (0.94) 2220 -> 2211 (1.00)
+//   1080p hot key -> editor shown        412 ->  427 (1.04)  659 ->  624 (0.95)
+//   Resident memory: idle 39.9 -> 32.8 MiB; 5K editor 371 -> 364 (339 -> 329), the window's
+//   buffers on top of what the X11 editor holds; 1080p editor 138 -> 131.
+// Of the X11 levers since the baseline only the hand-over file's skipped flush reaches this road
+// (portal written -> file written): the portal hands over a PNG of its own, which the tool
+// passes on with only its scale stated.
 #include "common/FolderWatch.h"
-#include "common/ProcessMemory.h"
 #include "common/ProcessTree.h"
 #include "common/RoadBuilds.h"
 #include "common/RoadMarks.h"
+#include "common/RoadRun.h"
 #include "support/RunUntil.h"
 #include "support/StopProcess.h"
 #include "support/TestHome.h"
@@ -283,38 +312,7 @@ void road(benchmark::State& state, QSize screen, const RoadBuild& build)
     }
     copies->makeCurrent(build);
     RunningTavelin tavelin(build);
-    if (!tavelin.waitForTrayIcon()) {
-        state.SkipWithError("no tray icon");
-        return;
-    }
-    QThread::msleep(1000);
-    state.counters["rss_idle_MiB"] = residentMiB(tavelin.pid());
-
-    // The first capture after start-up also loads what the program has not needed before.
-    const std::optional<Marks> first = tavelin.capture();
-    if (!first) {
-        state.SkipWithError("no editor");
-        return;
-    }
-    recordMarks(state, {*first}, "first_");
-    tavelin.closeEditor();
-
-    double withEditor = 0;
-    QList<Marks> captures;
-    for (auto _ : state) {
-        const std::optional<Marks> marks = tavelin.capture();
-        if (!marks) {
-            state.SkipWithError("no editor");
-            return;
-        }
-        state.SetIterationTime(marks->at("editor_shown") / 1e3);
-        captures.append(*marks);
-        QThread::msleep(300);
-        withEditor = std::max(withEditor, residentMiB(tavelin.pid()));
-        tavelin.closeEditor();
-    }
-    recordMarks(state, captures, "");
-    state.counters["rss_editor_MiB"] = withEditor;
+    measureRoad(state, tavelin);
 }
 
 }
