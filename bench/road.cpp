@@ -59,7 +59,6 @@
 #include "support/XvfbServer.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
