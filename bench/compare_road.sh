@@ -1,61 +1,79 @@
 #!/usr/bin/env bash
-# Runs the capture road (bench/road.cpp) for a baseline build and this one side by side, their
-# runs interleaved, and prints each step's median at 5K and 1080p with the ratios.
-# Targets: hot key → frame painted at 5K at most 0.35 × the baseline's, at 1080p at most 150 ms;
-# resident memory idle and with a 5K editor no higher than the baseline's.
-# Usage: bench/compare_road.sh BASELINE_BUILD_DIR [repetitions] [build dir]
+# Runs the capture road for a baseline build and this one side by side, their runs interleaved,
+# and prints each step's median at 5K and 1080p with the ratios: on X11 (bench/road.cpp), or with
+# --wayland in a headless sway session (bench/wayland_road.cpp; never two such runs at once, as
+# their portal shots would collide).
+# X11 targets: hot key → frame painted at 5K at most 0.35 × the baseline's, at 1080p at most
+# 150 ms; resident memory idle and with a 5K editor no higher than the baseline's.
+# Usage: bench/compare_road.sh [--wayland] BASELINE_BUILD_DIR [repetitions] [build dir]
 #   (this build: build/, or $TAVELIN_BUILD_DIR)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-baseline=${1:?usage: compare_road.sh BASELINE_BUILD_DIR [repetitions] [build dir]}
+road=road
+if [ "${1:-}" = --wayland ]; then
+  road=wayland_road
+  shift
+fi
+baseline=${1:?usage: compare_road.sh [--wayland] BASELINE_BUILD_DIR [repetitions] [build dir]}
 repetitions=${2:-5}
 build=${3:-${TAVELIN_BUILD_DIR:-$root/build}}
 # Kept beside the benchmark, so that a long run can be looked at again.
-json=$build/bench/road.json
+json=$build/bench/$road.json
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$build/bench/bench_road" --build=base="$baseline" --build=new="$build" \
+"$build/bench/bench_$road" --build=base="$baseline" --build=new="$build" \
   --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
   --benchmark_out="$json" --benchmark_out_format=json >/dev/null
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
-python3 - "$json" <<'PY'
+python3 - "$json" "$road" <<'PY'
 import json, statistics, sys
-marks = ["tool_started", "file_written", "tool_exited", "file_decoded", "editor_shown", "frame_painted"]
+results = json.load(open(sys.argv[1]))
+is_x11 = sys.argv[2] == "road"
+# The road's steps, in order, as the benchmark names them.
+marks = results["context"]["road_steps"].split(",")
 runs = {}
-for run in json.load(open(sys.argv[1]))["benchmarks"]:
+for run in results["benchmarks"]:
     if run.get("run_type") != "iteration" or run.get("error_occurred"):
         continue
     _, screen, build = run["run_name"].split("/")[:3]
     runs.setdefault((screen, build), []).append(run)
 
 def median(screen, build, counter):
-    values = [run[counter] for run in runs.get((screen, build), []) if counter in run]
+    # A mark never seen in a run is negative there.
+    values = [run[counter] for run in runs.get((screen, build), []) if run.get(counter, -1) >= 0]
     return statistics.median(values) if values else float("nan")
 
+def ratio(base, new):
+    return new / base if base else float("nan")
+
 met = True
+last = marks[-1]
+width = max(28, max(len(a) + len(b) + 4 for a, b in zip(["hot key"] + marks, marks)))
 for screen in ["5120x2880", "1920x1080"]:
     count = len(runs.get((screen, "new"), []))
     print(f"\n{screen}: medians of {count} interleaved runs (2 captures each; the first after start-up apart), ms")
     for prefix, title in [("", "later captures"), ("first_", "first capture")]:
         print(f"  {title}:")
-        print(f"    {'step':28s} {'base':>8s} {'new':>8s} {'ratio':>6s}")
+        print(f"    {'step':{width}s} {'base':>8s} {'new':>8s} {'ratio':>6s}")
         previous = None
         for mark in marks:
             step = f"{previous or 'hot key'} -> {mark}"
-            base = median(screen, "base", prefix + mark) - (median(screen, "base", prefix + previous) if previous else 0)
-            new = median(screen, "new", prefix + mark) - (median(screen, "new", prefix + previous) if previous else 0)
-            print(f"    {step:28s} {base:8.1f} {new:8.1f} {new / base if base else float('nan'):6.2f}")
+            values = []
+            for build in ["base", "new"]:
+                at = median(screen, build, prefix + mark)
+                values.append(at - (median(screen, build, prefix + previous) if previous else 0))
+            print(f"    {step:{width}s} {values[0]:8.1f} {values[1]:8.1f} {ratio(*values):6.2f}")
             previous = mark
-        base = median(screen, "base", prefix + "frame_painted")
-        new = median(screen, "new", prefix + "frame_painted")
-        print(f"    {'hot key -> frame painted':28s} {base:8.1f} {new:8.1f} {new / base:6.2f}")
-    base, new = median(screen, "base", "frame_painted"), median(screen, "new", "frame_painted")
-    if screen == "5120x2880":
+        base, new = median(screen, "base", prefix + last), median(screen, "new", prefix + last)
+        print(f"    {'hot key -> ' + last.replace('_', ' '):{width}s} {base:8.1f} {new:8.1f} {ratio(base, new):6.2f}")
+    base, new = median(screen, "base", last), median(screen, "new", last)
+    if is_x11 and screen == "5120x2880":
         ok = new <= 0.35 * base
-        print(f"  target: at most 0.35 x baseline: {new / base:.2f} {'met' if ok else 'MISSED'}")
-    else:
+        print(f"  target: at most 0.35 x baseline: {ratio(base, new):.2f} {'met' if ok else 'MISSED'}")
+        met = met and ok
+    elif is_x11:
         ok = new <= 150
         print(f"  target: at most 150 ms: {new:.0f} ms {'met' if ok else 'MISSED'}")
-    met = met and ok
+        met = met and ok
     for counter in ["rss_idle_MiB", "rss_editor_MiB"]:
         base, new = median(screen, "base", counter), median(screen, "new", counter)
         ok = new <= base * 1.02  # within the noise of one page-in

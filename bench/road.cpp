@@ -47,7 +47,11 @@
 // (39 ms against Qt's 330, bench/image_files.cpp). The first full road with those two was
 // 1.17 × the baseline at 5K. Keeping an editor window built between captures was not tried:
 // with the pixelated copy out of the way, decoded -> shown is under 50 ms at this load.
-#include "common/ProcessMemory.h"
+#include "common/FolderWatch.h"
+#include "common/ProcessTree.h"
+#include "common/RoadBuilds.h"
+#include "common/RoadMarks.h"
+#include "common/RoadRun.h"
 #include "support/StopProcess.h"
 #include "support/TestHome.h"
 #include "support/TrayHost.h"
@@ -55,7 +59,6 @@
 #include "support/XvfbServer.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -66,9 +69,6 @@
 
 #include <map>
 #include <memory>
-#include <poll.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -175,88 +175,8 @@ Desktop& desktopOf(QSize size)
     return *desktop;
 }
 
-// The children of `pid`, from every one of its threads.
-QList<qint64> childrenOf(qint64 pid)
-{
-    QList<qint64> children;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile file(tasks.filePath(task + "/children"));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& child : file.readAll().split(' '))
-            if (!child.trimmed().isEmpty())
-                children.append(child.trimmed().toLongLong());
-    }
-    return children;
-}
-
-bool isGoneOrZombie(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype end = line.lastIndexOf(')');
-    return end < 0 || line.mid(end + 2, 1) == "Z";
-}
-
-bool isCaptureTool(qint64 pid)
-{
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "tavelin-capture";
-}
-
-// Milliseconds after the hot key at which each step was first seen; negative when never.
-struct Marks {
-    double toolStarted = -1;
-    double fileWritten = -1;
-    double toolExited = -1;
-    double fileDecoded = -1;
-    double editorShown = -1;
-    double framePainted = -1;
-};
-
-const std::pair<const char*, double Marks::*> markNames[] = {
-    {"tool_started", &Marks::toolStarted}, {"file_written", &Marks::fileWritten},
-    {"tool_exited", &Marks::toolExited},   {"file_decoded", &Marks::fileDecoded},
-    {"editor_shown", &Marks::editorShown}, {"frame_painted", &Marks::framePainted},
-};
-
-// Files appearing in and leaving the runtime folder, as they happen.
-class FolderWatch {
-public:
-    explicit FolderWatch(const QString& folder)
-        : m_fd(inotify_init1(IN_NONBLOCK))
-    {
-        inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CREATE | IN_DELETE);
-    }
-    ~FolderWatch() { close(m_fd); }
-
-    // Waits up to `ms` for news about a capture file; records when it was written or removed.
-    void waitForNews(int ms, double now, Marks& marks)
-    {
-        pollfd watch{m_fd, POLLIN, 0};
-        if (poll(&watch, 1, ms) <= 0)
-            return;
-        alignas(inotify_event) char buffer[4096];
-        const ssize_t length = read(m_fd, buffer, sizeof buffer);
-        for (ssize_t at = 0; at < length;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            const QByteArray name = event->len ? QByteArray(event->name) : QByteArray();
-            if (name.startsWith("tavelin-") && name.endsWith(".png")) {
-                if ((event->mask & (IN_MOVED_TO | IN_CREATE)) && marks.fileWritten < 0)
-                    marks.fileWritten = now;
-                if ((event->mask & IN_DELETE) && marks.fileDecoded < 0)
-                    marks.fileDecoded = now;
-            }
-            at += ssize_t(sizeof(inotify_event) + event->len);
-        }
-    }
-
-private:
-    int m_fd;
-};
+const QList<QByteArray> roadSteps = {"tool_started", "file_written", "tool_exited",
+                                     "file_decoded", "editor_shown", "frame_painted"};
 
 class RunningTavelin {
 public:
@@ -279,29 +199,27 @@ public:
     std::optional<Marks> capture()
     {
         FolderWatch folder(qEnvironmentVariable("XDG_RUNTIME_DIR"));
-        Marks marks;
+        Marks marks(roadSteps);
         qint64 tool = 0;
         QElapsedTimer clock;
         m_desktop.server.run("xdotool", {"key", "--delay", "0", "ctrl+shift+1"});
         clock.start(); // the key is with the X server once xdotool is done
-        while (marks.framePainted < 0 && clock.elapsed() < waitLimitMs) {
-            folder.waitForNews(1, clock.nsecsElapsed() / 1e6, marks);
+        while (!marks.seen("frame_painted") && clock.elapsed() < waitLimitMs) {
+            waitForInput({folder.fd()}, 1);
             const double now = clock.nsecsElapsed() / 1e6;
+            noteHandOverFile(folder.news(), now, marks);
             if (!tool) {
-                for (const qint64 child : childrenOf(pid()))
-                    if (isCaptureTool(child))
-                        tool = child;
-                if (tool)
-                    marks.toolStarted = now;
-            } else if (marks.toolExited < 0 && isGoneOrZombie(tool)) {
-                marks.toolExited = now;
+                if ((tool = captureToolOf(pid())))
+                    marks.see("tool_started", now);
+            } else if (isGoneOrZombie(tool)) {
+                marks.see("tool_exited", now);
             }
-            if (marks.editorShown < 0 && m_desktop.editorIsShown())
-                marks.editorShown = now;
-            if (marks.editorShown >= 0 && m_desktop.framePainted())
-                marks.framePainted = now;
+            if (!marks.seen("editor_shown") && m_desktop.editorIsShown())
+                marks.see("editor_shown", now);
+            if (marks.seen("editor_shown") && m_desktop.framePainted())
+                marks.see("frame_painted", now);
         }
-        if (marks.framePainted < 0)
+        if (!marks.seen("frame_painted"))
             return std::nullopt;
         return marks;
     }
@@ -327,46 +245,10 @@ private:
     QProcess m_process;
 };
 
-void recordMarks(benchmark::State& state, const Marks& marks, const QByteArray& prefix, double share)
+void road(benchmark::State& state, QSize screen, const RoadBuild& build)
 {
-    for (const auto& [name, mark] : markNames)
-        state.counters[(prefix + name).toStdString()] += marks.*mark * share;
-}
-
-void road(benchmark::State& state, QSize screen, QString directory)
-{
-    Desktop& desktop = desktopOf(screen);
-    RunningTavelin tavelin(desktop, directory);
-    if (!tavelin.waitForTrayIcon()) {
-        state.SkipWithError("no tray icon");
-        return;
-    }
-    QThread::msleep(1000);
-    state.counters["rss_idle_MiB"] = residentMiB(tavelin.pid());
-
-    // The first capture after start-up also loads what the program has not needed before.
-    const std::optional<Marks> first = tavelin.capture();
-    if (!first) {
-        state.SkipWithError("no editor");
-        return;
-    }
-    recordMarks(state, *first, "first_", 1);
-    tavelin.closeEditor();
-
-    double withEditor = 0;
-    for (auto _ : state) {
-        const std::optional<Marks> marks = tavelin.capture();
-        if (!marks) {
-            state.SkipWithError("no editor");
-            return;
-        }
-        state.SetIterationTime(marks->framePainted / 1e3);
-        recordMarks(state, *marks, "", 1.0 / double(state.max_iterations));
-        QThread::msleep(300);
-        withEditor = std::max(withEditor, residentMiB(tavelin.pid()));
-        tavelin.closeEditor();
-    }
-    state.counters["rss_editor_MiB"] = withEditor;
+    RunningTavelin tavelin(desktopOf(screen), build.directory);
+    measureRoad(state, tavelin);
 }
 
 }
@@ -384,24 +266,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    QList<std::pair<QString, QString>> builds;
-    for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        if (argument.startsWith("--build=") && argument.indexOf('=', 8) > 8)
-            builds.append({argument.mid(8).section('=', 0, 0), argument.mid(8).section('=', 1)});
-    }
-    if (builds.isEmpty())
-        builds.append({QStringLiteral("this"), QStringLiteral(TAVELIN_BINARY_DIR)});
-
-    for (const QSize screen : {QSize(5120, 2880), QSize(1920, 1080)}) {
-        for (const auto& [name, directory] : builds) {
-            const std::string title = QStringLiteral("road/%1x%2/%3").arg(screen.width()).arg(screen.height()).arg(name).toStdString();
-            benchmark::RegisterBenchmark(title.c_str(), road, screen, directory)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(2);
-        }
-    }
+    registerRoads({QSize(5120, 2880), QSize(1920, 1080)}, roadBuilds(argc, argv), 2, roadSteps, road);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     desktops.clear();

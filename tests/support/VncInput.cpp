@@ -21,6 +21,14 @@ quint32 keysym(const QString& name)
     return name.size() == 1 ? name.at(0).unicode() : 0;
 }
 
+QList<quint32> keysyms(const QString& combination)
+{
+    QList<quint32> syms;
+    for (const QString& name : combination.split('+'))
+        syms << keysym(name);
+    return syms;
+}
+
 }
 
 VncInput::VncInput(const QString& socketPath)
@@ -81,7 +89,6 @@ void VncInput::sendKey(bool down, quint32 sym)
     qToBigEndian<quint32>(sym, event + 4);
     m_socket.write(event, sizeof event);
     m_socket.waitForBytesWritten(1000);
-    QThread::msleep(eventPauseMs);
 }
 
 void VncInput::move(QPoint at)
@@ -108,11 +115,26 @@ void VncInput::drag(QPoint from, QPoint to)
 
 void VncInput::key(const QString& combination)
 {
-    QList<quint32> syms;
-    for (const QString& name : combination.split('+'))
-        syms << keysym(name);
-    for (quint32 sym : syms)
-        sendKey(true, sym);
-    for (auto sym = syms.rbegin(); sym != syms.rend(); ++sym)
+    press(combination);
+    QThread::msleep(eventPauseMs);
+    release(combination);
+}
+
+void VncInput::press(const QString& combination)
+{
+    const QList<quint32> syms = keysyms(combination);
+    for (qsizetype i = 0; i < syms.size(); ++i) {
+        if (i > 0)
+            QThread::msleep(eventPauseMs);
+        sendKey(true, syms[i]);
+    }
+}
+
+void VncInput::release(const QString& combination)
+{
+    const QList<quint32> syms = keysyms(combination);
+    for (auto sym = syms.rbegin(); sym != syms.rend(); ++sym) {
         sendKey(false, *sym);
+        QThread::msleep(eventPauseMs);
+    }
 }

@@ -19,6 +19,10 @@ public:
     // Names joined by "+": "ctrl", "shift", "alt", "super", "Escape", "Return", "at", or one
     // character.
     void key(const QString& combination);
+    // The two halves of `key`: the last press is sent as `press` returns, so a benchmark can
+    // start its clock at the moment a user's hot key is complete.
+    void press(const QString& combination);
+    void release(const QString& combination);
 
 private:
     bool handshake();

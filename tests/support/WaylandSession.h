@@ -33,6 +33,8 @@ public:
     QString binDir() const { return m_dir.filePath("bin"); }
     // The session user's home, where its programs may write.
     QString home() const { return m_dir.filePath("home"); }
+    // The session's $XDG_RUNTIME_DIR, where its programs hand files to each other.
+    QString runtimeDir() const { return m_dir.filePath("runtime"); }
 
     // For a program of the test's own user: the session's variables, its display as a full
     // path. Its session bus is the session user's, so such a program brings its own.

@@ -1,0 +1,346 @@
+// The capture road on a Wayland desktop, cut into its steps: from the full-screen hot key until
+// the editor is on the screen, in a private headless sway session with a tray host and the
+// screenshot portal, at 5120 × 2880 and at 1920 × 1080. bench/road.cpp measures the same on X11.
+// Every step is seen from outside the programs, so any build can be measured the same way:
+//   binding run      the compositor has the key and runs its binding (what comes before is
+//                    mostly the key's way through the VNC server, which a user's keyboard skips)
+//   command started  the compositor's binding has started "tavelin --capture-full", which hands
+//                    the request to the running program over the session bus (a process that
+//                    short-lived may end unseen between two looks)
+//   tool started     the capture tool is a child of the program
+//   grim started     the wlr portal has started grim, which writes its screenshot to
+//                    /tmp/out.png (seen by its environment: other sessions may run grim too)
+//   portal written   the portal's own screenshot file is written
+//   portal read      the tool has read that file and removed it
+//   file written     the tool's PNG appears in the session's runtime folder
+//   tool exited      the tool is gone (or a zombie)
+//   file decoded     the program removes the file once it has read it
+//   editor shown     the compositor maps the editor's window
+// A Wayland window is mapped only once it has committed its first buffer, which holds the
+// painted editor, so "editor shown" is the first frame; the compositor tells it as an event, so
+// no picture of a 5K screen (hundreds of milliseconds with grim) is needed to see it. Counters
+// give each mark in milliseconds after the hot key (the first capture after start-up apart, as
+// first_*), and the program's resident memory idle and with the editor open.
+//
+// Each build named with --build=NAME=DIR runs as copies in the session, its own binding's
+// command among them. bench/compare_road.sh --wayland runs it with interleaved repetitions.
+// One session serves both screen sizes, the output resized between runs: two sessions at once
+// would take each other's portal shots, written to the same file.
+//
+// Figures against 8b67858 (medians of 5 interleaved runs, later captures, ms; a 2-core machine
+// shared with other builds, run A at load average 2.4, run B at 4.0; the session's
+// desktop is a solid colour, which flatters grim's and our PNG work alike):
+//   5K                               A: base -> new      B: base -> new
+//   hot key -> binding run                21 ->   15          19 ->   17
+//   binding -> command started             8 ->    9          16 ->   16
+//   command -> tool started              109 ->   70         171 ->  114   the bound command's
+//                                                            process no longer maps the text
+//                                                            reading's libraries
+//   tool started -> grim started          89 ->   82         135 ->  124   the tool's Qt start-up
+//                                                            and the portal's request
+//   grim started -> portal written       892 ->  848        1340 -> 1393   grim's PNG of the whole
+//                                                            output at zlib's default effort:
+//                                                            two thirds of the road
+//   portal written -> file written        31 ->   28          46 ->   28   the tool reads it,
+//                                                            states the scale, writes it on
+//   file written -> tool exited           15 ->   17          20 ->   38
+//   tool exited -> file decoded           23 ->   27          87 ->   86
+//   decoded -> editor shown              214 ->  226         385 ->  395   the editor's first 5K
+//                                                            frame, in a new window, so new
+//                                                            buffers, every capture
+//   hot key -> editor shown             1401 -> 1320 (0.94) 2220 -> 2211 (1.00)
+//   1080p hot key -> editor shown        412 ->  427 (1.04)  659 ->  624 (0.95)
+//   Resident memory: idle 39.9 -> 32.8 MiB; 5K editor 371 -> 364 (339 -> 329), the window's
+//   buffers on top of what the X11 editor holds; 1080p editor 138 -> 131.
+// Of the X11 levers since the baseline only the hand-over file's skipped flush reaches this road
+// (portal written -> file written): the portal hands over a PNG of its own, which the tool
+// passes on with only its scale stated.
+#include "common/FolderWatch.h"
+#include "common/ProcessTree.h"
+#include "common/RoadBuilds.h"
+#include "common/RoadMarks.h"
+#include "common/RoadRun.h"
+#include "support/RunUntil.h"
+#include "support/StopProcess.h"
+#include "support/TestHome.h"
+#include "support/WaylandSession.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+
+namespace {
+
+constexpr int waitLimitMs = 60000;
+constexpr int pollMs = 5;
+const QString portalFolder = QStringLiteral("/tmp");
+const QByteArray portalFile = "out.png";
+const QString hotKey = QStringLiteral("ctrl+shift+exclam");
+
+const QList<QByteArray> roadSteps = {"binding_run", "command_started", "tool_started", "grim_started",
+                                     "portal_written", "portal_read", "file_written", "tool_exited",
+                                     "file_decoded", "editor_shown"};
+
+WaylandSession* shared = nullptr;
+
+WaylandSession& session()
+{
+    return *shared;
+}
+
+bool editorIsShown()
+{
+    return session().window("tavelin", "Tavelin").has_value();
+}
+
+// The builds' programs, copied where the session's user can run them; "current" points at the
+// build under measure, whose command the hot key runs.
+class BuildCopies {
+public:
+    explicit BuildCopies(const QList<RoadBuild>& builds)
+    {
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                               | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        for (const RoadBuild& build : builds) {
+            QDir().mkpath(folderOf(build));
+            QFile::setPermissions(folderOf(build), QFile::permissions(m_dir.path()));
+            for (const char* program : {"tavelin", "tavelin-capture"}) {
+                const QString copy = folderOf(build) + "/" + program;
+                m_isComplete = m_isComplete && QFile::copy(build.directory + "/" + program, copy)
+                    && QFile::setPermissions(copy, QFile::permissions(m_dir.path()));
+            }
+        }
+    }
+    bool isComplete() const { return m_dir.isValid() && m_isComplete; }
+    QString folderOf(const RoadBuild& build) const { return m_dir.filePath(build.name); }
+    QString current() const { return m_dir.filePath("current"); }
+    void makeCurrent(const RoadBuild& build) const
+    {
+        QFile::remove(current());
+        QFile::link(folderOf(build), current());
+    }
+
+private:
+    QTemporaryDir m_dir {QStringLiteral("/tmp/tavelin-wayland-road-XXXXXX")};
+    bool m_isComplete = true;
+};
+
+BuildCopies* copies = nullptr;
+
+// The compositor's events, from its IPC socket: the moment it runs the hot key's binding, and
+// the moment it maps the editor.
+class CompositorEvents {
+public:
+    explicit CompositorEvents(const QString& socketPath)
+        : m_fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0))
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(socketPath);
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        // Connecting to a local socket does not wait, even when non-blocking.
+        m_isListening = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+            && send(subscribe, "[\"window\", \"binding\"]");
+    }
+    ~CompositorEvents() { close(m_fd); }
+    CompositorEvents(const CompositorEvents&) = delete;
+    CompositorEvents& operator=(const CompositorEvents&) = delete;
+
+    bool isListening() const { return m_isListening; }
+    int fd() const { return m_fd; }
+
+    struct News {
+        bool bindingRun = false;
+        bool programWindowMapped = false;
+    };
+    // What happened since the last look; never waits.
+    News news()
+    {
+        char chunk[65536];
+        for (ssize_t length; (length = read(m_fd, chunk, sizeof chunk)) > 0;)
+            m_pending.append(chunk, length);
+        News news;
+        while (m_pending.size() >= headerSize) {
+            quint32 length = 0;
+            quint32 type = 0;
+            std::memcpy(&length, m_pending.constData() + magic.size(), sizeof length);
+            std::memcpy(&type, m_pending.constData() + magic.size() + sizeof length, sizeof type);
+            if (m_pending.size() < headerSize + qsizetype(length))
+                break;
+            const QJsonObject event = QJsonDocument::fromJson(m_pending.mid(headerSize, length)).object();
+            m_pending.remove(0, headerSize + length);
+            news.bindingRun = news.bindingRun || type == bindingEvent;
+            news.programWindowMapped = news.programWindowMapped
+                || (type == windowEvent && event.value("change") == "new"
+                    && event.value("container").toObject().value("app_id") == "tavelin");
+        }
+        return news;
+    }
+
+private:
+    static constexpr quint32 subscribe = 2;
+    static constexpr quint32 windowEvent = 0x80000003;
+    static constexpr quint32 bindingEvent = 0x80000005;
+    static inline const QByteArray magic = "i3-ipc";
+    static constexpr qsizetype headerSize = 6 + 2 * sizeof(quint32);
+
+    bool send(quint32 type, const QByteArray& payload)
+    {
+        const quint32 length = quint32(payload.size());
+        QByteArray message = magic;
+        message.append(reinterpret_cast<const char*>(&length), sizeof length);
+        message.append(reinterpret_cast<const char*>(&type), sizeof type);
+        message.append(payload);
+        return ::write(m_fd, message.constData(), size_t(message.size())) == message.size();
+    }
+
+    int m_fd;
+    bool m_isListening = false;
+    QByteArray m_pending;
+};
+
+class RunningTavelin {
+public:
+    explicit RunningTavelin(const RoadBuild& build)
+        : m_process(session().start(copies->folderOf(build) + "/tavelin", {}))
+    {
+    }
+    ~RunningTavelin()
+    {
+        stopProcess(*m_process);
+        runUntil([] { return !session().trayHoldsAnIcon(); }, waitLimitMs, pollMs);
+    }
+    bool waitForTrayIcon() { return runUntil([] { return session().trayHoldsAnIcon(); }, waitLimitMs, pollMs); }
+    // Every step of the session's start runs in place of the one before, so the process
+    // started is the program.
+    qint64 pid() const { return m_process->processId(); }
+
+    // One full-screen capture, from the hot key to the editor on the screen.
+    std::optional<Marks> capture()
+    {
+        FolderWatch runtime(session().runtimeDir());
+        FolderWatch portal(portalFolder);
+        CompositorEvents compositor(session().displayEnvironment().value("SWAYSOCK"));
+        if (!compositor.isListening())
+            return std::nullopt;
+        Marks marks(roadSteps);
+        const qint64 program = pid();
+        const qint64 before = lastProcessId();
+        const QByteArray command = QFile::encodeName(copies->current() + "/tavelin");
+        const QByteArray ofThisSession = "XDG_RUNTIME_DIR=" + QFile::encodeName(session().runtimeDir());
+        QElapsedTimer clock;
+        // The steps are watched on a thread of their own while the keys are let go, which
+        // takes the VNC input's pauses between events.
+        const auto watch = [&] {
+            qint64 tool = 0;
+            while (!marks.seen("editor_shown") && clock.elapsed() < waitLimitMs) {
+                waitForInput({runtime.fd(), portal.fd(), compositor.fd()}, 1);
+                const double now = clock.nsecsElapsed() / 1e6;
+                noteHandOverFile(runtime.news(), now, marks);
+                for (const FolderWatch::Event& event : portal.news()) {
+                    if (event.name == portalFile && (event.mask & IN_CLOSE_WRITE))
+                        marks.see("portal_written", now);
+                    if (event.name == portalFile && (event.mask & IN_DELETE))
+                        marks.see("portal_read", now);
+                }
+                if (!tool) {
+                    if (!marks.seen("command_started") && newProcessRunning(command, before))
+                        marks.see("command_started", now);
+                    if ((tool = captureToolOf(program)))
+                        marks.see("tool_started", now);
+                } else if (isGoneOrZombie(tool)) {
+                    marks.see("tool_exited", now);
+                }
+                if (tool && !marks.seen("grim_started") && !marks.seen("portal_written")
+                    && newProcessRunning("grim", before, ofThisSession))
+                    marks.see("grim_started", now);
+                const CompositorEvents::News news = compositor.news();
+                if (news.bindingRun)
+                    marks.see("binding_run", now);
+                if (news.programWindowMapped)
+                    marks.see("editor_shown", now);
+            }
+        };
+        session().input().press(hotKey);
+        clock.start(); // the binding fires on the last key's press
+        std::thread watcher(watch);
+        session().input().release(hotKey);
+        watcher.join();
+        if (!marks.seen("editor_shown"))
+            return std::nullopt;
+        return marks;
+    }
+
+    void closeEditor()
+    {
+        session().run("swaymsg", {"[app_id=tavelin title=^Tavelin$] kill"});
+        runUntil([] { return !editorIsShown(); }, waitLimitMs, pollMs);
+        QThread::msleep(300);
+    }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+};
+
+bool resizeOutput(QSize size)
+{
+    const QString mode = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    if (session().run("swaymsg", {"output", "HEADLESS-1", "resolution", mode}).exitCode != 0)
+        return false;
+    const QByteArray outputs = session().run("swaymsg", {"-r", "-t", "get_outputs"}).output;
+    return outputs.contains(QStringLiteral("\"width\": %1,").arg(size.width()).toUtf8())
+        && outputs.contains(QStringLiteral("\"height\": %1,").arg(size.height()).toUtf8());
+}
+
+void road(benchmark::State& state, QSize screen, const RoadBuild& build)
+{
+    if (!resizeOutput(screen)) {
+        state.SkipWithError("cannot resize the output");
+        return;
+    }
+    copies->makeCurrent(build);
+    RunningTavelin tavelin(build);
+    measureRoad(state, tavelin);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    TestHome::install();
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    const QList<RoadBuild> builds = roadBuilds(argc, argv);
+    BuildCopies buildCopies(builds);
+    if (!buildCopies.isComplete()) {
+        std::fprintf(stderr, "cannot copy the builds' programs\n");
+        return 1;
+    }
+    copies = &buildCopies;
+    registerRoads({QSize(5120, 2880), QSize(1920, 1080)}, builds, 2, roadSteps, road);
+    qputenv("SESSION_SIZE", "5120x2880");
+    {
+        WaylandSession desktop(QStringLiteral("bindsym Ctrl+Shift+1 exec %1/tavelin --capture-full\n").arg(buildCopies.current()));
+        if (!desktop.isRunning()) {
+            std::fprintf(stderr, "no Wayland session: %s\n", qPrintable(desktop.failure()));
+            return 1;
+        }
+        shared = &desktop;
+        benchmark::RunSpecifiedBenchmarks();
+        shared = nullptr;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
