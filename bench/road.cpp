@@ -40,13 +40,24 @@
 //   Resident memory: idle 40.9 -> 41.1 MiB, 5K editor 243.5 -> 244.1, 1080p editor 70.3 -> 70.9.
 //   What is left of the tool's time is mostly the X server writing the screen into fresh shared
 //   memory, page by page.
+// The same comparison on a quiet machine (load 1.5 falling to 1.0) after the screen was read in
+// strips through a small shared segment used over and over, the hand-over file was no longer
+// flushed to the disk, text reading moved into a module loaded on the first auto-blur, and the
+// editor's first frame mapped its window's back buffer in one call:
+//   5K later captures: tool started -> written 746 -> 93, written -> exited 29 -> 4,
+//   exited -> decoded 325 -> 62, decoded -> shown 194 -> 15, shown -> painted 311 -> 121;
+//   hot key -> painted 1607 -> 296 (0.18); first capture 1514 -> 422 (0.28).
+//   1080p: 288 -> 113 ms (first capture 308 -> 137).
+//   Resident memory: idle 41.0 -> 34.2 MiB, 5K editor 243.6 -> 237.1, 1080p editor 70.4 -> 63.8.
 // Levers that lost on the way: libdeflate's level 0 over a separate buffer of rows (no faster
 // than level 2, see bench/png_writer.cpp); our reader inflating into a buffer of its own and
 // packing from there (488 ms of CPU against Qt's 320 for the 5K file: fresh memory, not
 // decoding, is the cost here), before it inflated into the image's own memory in huge pages
 // (39 ms against Qt's 330, bench/image_files.cpp). The first full road with those two was
-// 1.17 × the baseline at 5K. Keeping an editor window built between captures was not tried:
-// with the pixelated copy out of the way, decoded -> shown is under 50 ms at this load.
+// 1.17 × the baseline at 5K; Qt's back buffer through the X socket instead of shared memory
+// (QT_XCB_NO_MITSHM): shown -> painted 230 -> 382 ms at 5K. Keeping an editor window built
+// between captures was not tried: decoded -> shown is 15 ms, and a kept window would hold its
+// back buffer (45 MB at 5K) in the idle program.
 #include "common/FolderWatch.h"
 #include "common/ProcessTree.h"
 #include "common/RoadBuilds.h"
