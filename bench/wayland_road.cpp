@@ -60,10 +60,8 @@
 #include "common/RoadBuilds.h"
 #include "common/RoadMarks.h"
 #include "common/RoadRun.h"
-#include "support/RunUntil.h"
-#include "support/StopProcess.h"
+#include "common/WaylandBench.h"
 #include "support/TestHome.h"
-#include "support/WaylandSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,8 +81,6 @@
 
 namespace {
 
-constexpr int waitLimitMs = 60000;
-constexpr int pollMs = 5;
 const QString portalFolder = QStringLiteral("/tmp");
 const QByteArray portalFile = "out.png";
 const QString hotKey = QStringLiteral("ctrl+shift+exclam");
@@ -93,17 +89,7 @@ const QList<QByteArray> roadSteps = {"binding_run", "command_started", "tool_sta
                                      "portal_written", "portal_read", "file_written", "tool_exited",
                                      "file_decoded", "editor_shown"};
 
-WaylandSession* shared = nullptr;
-
-WaylandSession& session()
-{
-    return *shared;
-}
-
-bool editorIsShown()
-{
-    return session().window("tavelin", "Tavelin").has_value();
-}
+using namespace WaylandBench;
 
 // The builds' programs, copied where the session's user can run them; "current" points at the
 // build under measure, whose command the hot key runs.
@@ -211,21 +197,9 @@ private:
     QByteArray m_pending;
 };
 
-class RunningTavelin {
+class RoadTavelin : public RunningTavelin {
 public:
-    explicit RunningTavelin(const RoadBuild& build)
-        : m_process(session().start(copies->folderOf(build) + "/tavelin", {}))
-    {
-    }
-    ~RunningTavelin()
-    {
-        stopProcess(*m_process);
-        runUntil([] { return !session().trayHoldsAnIcon(); }, waitLimitMs, pollMs);
-    }
-    bool waitForTrayIcon() { return runUntil([] { return session().trayHoldsAnIcon(); }, waitLimitMs, pollMs); }
-    // Every step of the session's start runs in place of the one before, so the process
-    // started is the program.
-    qint64 pid() const { return m_process->processId(); }
+    explicit RoadTavelin(const RoadBuild& build) : RunningTavelin(copies->folderOf(build) + "/tavelin") {}
 
     // One full-screen capture, from the hot key to the editor on the screen.
     std::optional<Marks> capture()
@@ -289,9 +263,6 @@ public:
         runUntil([] { return !editorIsShown(); }, waitLimitMs, pollMs);
         QThread::msleep(300);
     }
-
-private:
-    std::unique_ptr<QProcess> m_process;
 };
 
 bool resizeOutput(QSize size)
@@ -311,7 +282,7 @@ void road(benchmark::State& state, QSize screen, const RoadBuild& build)
         return;
     }
     copies->makeCurrent(build);
-    RunningTavelin tavelin(build);
+    RoadTavelin tavelin(build);
     measureRoad(state, tavelin);
 }
 
@@ -330,17 +301,5 @@ int main(int argc, char** argv)
     }
     copies = &buildCopies;
     registerRoads({QSize(5120, 2880), QSize(1920, 1080)}, builds, 2, roadSteps, road);
-    qputenv("SESSION_SIZE", "5120x2880");
-    {
-        WaylandSession desktop(QStringLiteral("bindsym Ctrl+Shift+1 exec %1/tavelin --capture-full\n").arg(buildCopies.current()));
-        if (!desktop.isRunning()) {
-            std::fprintf(stderr, "no Wayland session: %s\n", qPrintable(desktop.failure()));
-            return 1;
-        }
-        shared = &desktop;
-        benchmark::RunSpecifiedBenchmarks();
-        shared = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return runInSession(buildCopies.current());
 }
