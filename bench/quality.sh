@@ -8,7 +8,9 @@
 #   bench/quality.sh --unit-screens   the two dense screens in bench/data (121 items each)
 #   bench/quality.sh IMAGE.png ...    any screens with IMAGE.items.tsv beside them
 # Other options go to the measuring program: --no-cli (skip the command's timing),
-# --only TEXT (screens whose name holds TEXT, e.g. --only banking or --only 2x).
+# --only TEXT (screens whose name holds TEXT, e.g. --only banking or --only 2x), --repeat N (read
+# each screen and run the command N times in turn, and take the medians: one run's times swing
+# by a fifth on a shared machine).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVELIN_BUILD_DIR:-$root/build}
@@ -21,7 +23,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --seed) seed=$2; shift 2 ;;
     --unit-screens) inputs+=("$root/bench/data/screen-unit1.png" "$root/bench/data/screen-unit2.png"); shift ;;
-    --only) options+=("$1" "$2"); shift 2 ;;
+    --only|--repeat) options+=("$1" "$2"); shift 2 ;;
     --*) options+=("$1"); shift ;;
     *) inputs+=("$1"); shift ;;
   esac

@@ -1,9 +1,16 @@
 #!/usr/bin/python3
-"""Rewrites the text detector's Clip nodes so that Debian 12's OpenCV DNN loads the model.
+"""Rewrites the text detector so that Debian 12's OpenCV DNN loads it and runs it fast.
 
 The model clips with three inputs (data, min, max), as ONNX has done since opset 11; OpenCV 4.6
 takes a Clip only with one input and its bounds as attributes. Every bound here is a constant,
 so each Clip gets its bounds as attributes and keeps its data input alone.
+
+The model declares an input of any size, and OpenCV then knows no layer's shape while it builds
+the net: it takes each product of a feature map with its per-channel attention weights for a
+general broadcast product, the slowest of its element-wise paths. With an input shape declared,
+it builds them as channel scales, and the whole net runs in about three quarters of the time.
+No layer of this model depends on the input's size (the upsampling goes by fixed factors), so
+the net still takes input of any size and gives the same map, to the last bit, as before.
 
 Usage: convert-text-model.py SOURCE.onnx TARGET.onnx
 """
@@ -33,6 +40,19 @@ def bound(values, name, default):
     return float(values[name].reshape(-1)[0])
 
 
+# Any size would do; this is the model's input for a 1440 × 900 screen.
+DECLARED_INPUT = (1, 3, 640, 1024)
+
+
+def declare_input_shape(graph):
+    dimensions = graph.input[0].type.tensor_type.shape.dim
+    if len(dimensions) != len(DECLARED_INPUT):
+        raise SystemExit("the model's input is not an image batch: not the expected model")
+    for dimension, value in zip(dimensions, DECLARED_INPUT):
+        dimension.ClearField("dim_param")
+        dimension.dim_value = value
+
+
 def convert(source, target):
     model = onnx.load(source)
     graph = model.graph
@@ -54,6 +74,7 @@ def convert(source, target):
         graph.node.remove(node)
     if rewritten == 0:
         raise SystemExit("no Clip node to rewrite: not the expected model")
+    declare_input_shape(graph)
     onnx.save(model, target)
 
 

@@ -2,7 +2,7 @@
 // screens with ground truth, against the time of `OMP_THREAD_LIMIT=1 tesseract IMAGE - -l
 // ukr+rus+eng` on the same image in the same run.
 //
-// Usage: bench_quality [--no-cli] [--only TEXT] IMAGE.png|FOLDER ...
+// Usage: bench_quality [--no-cli] [--only TEXT] [--repeat N] IMAGE.png|FOLDER ...
 // Each IMAGE.png needs IMAGE.items.tsv beside it; IMAGE.decoys.tsv and the folder's
 // manifest.tsv are read when present (bench/quality/make_quality_set.cpp writes them).
 //
@@ -13,7 +13,10 @@
 //   decoys     digit-bearing words outside the items (dates, times, versions, short numbers)
 //              covered for at least half their box
 //   ours, cli  wall seconds; ratio = ours / cli; cpu = the same for CPU seconds, which a
-//              busy shared machine disturbs less
+//              busy shared machine disturbs less. With --repeat N each screen is read and the
+//              command run N times in turn, and each figure is the median of its N.
+// The first reading at a screen size the process has not read before also builds the
+// detector's net for that size: those screens are listed again with that first reading's time.
 // Then the same grouped by kind, scale, theme and font, the resident memory the reading added
 // (the models, engines and buffers it keeps), and every missed item by name.
 
@@ -30,6 +33,7 @@
 #include <QMap>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -194,6 +198,15 @@ Score score(const Screen& screen, const QList<QRectF>& rectangles, QStringList& 
     return s;
 }
 
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 QString percent(double part, double whole)
 {
     return whole > 0 ? QString::number(100.0 * part / whole, 'f', 1) : QStringLiteral("-");
@@ -226,16 +239,24 @@ int main(int argc, char** argv)
         only = arguments.takeAt(at + 1);
         arguments.removeAt(at);
     }
+    int repeat = 1;
+    if (const qsizetype at = arguments.indexOf("--repeat"); at >= 0 && at + 1 < arguments.size()) {
+        repeat = std::max(1, arguments.takeAt(at + 1).toInt());
+        arguments.removeAt(at);
+    }
     const QList<Screen> screens = screensFrom(arguments, only);
     if (screens.isEmpty()) {
-        std::fprintf(stderr, "usage: bench_quality [--no-cli] [--only TEXT] IMAGE.png|FOLDER ...  (each image with IMAGE.items.tsv)\n");
+        std::fprintf(stderr, "usage: bench_quality [--no-cli] [--only TEXT] [--repeat N] IMAGE.png|FOLDER ...  (each image with IMAGE.items.tsv)\n");
         return 2;
     }
 
     const double residentBefore = residentMiB(QCoreApplication::applicationPid());
     // The reading keeps what it builds once (engines, models) for the process's life, as the
     // application does: one untimed reading first.
-    AutoRedact::detect(QImage(screens.first().path));
+    const QImage first(screens.first().path);
+    AutoRedact::detect(first);
+    QList<QSize> sizesRead = {first.size()};
+    QStringList firstAtSize;
 
     Score total;
     QMap<QString, Score> groups[4];
@@ -244,19 +265,30 @@ int main(int argc, char** argv)
     printHeader("screen", withCli);
     for (const Screen& screen : screens) {
         const QImage image(screen.path);
-        QElapsedTimer timer;
-        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
-        timer.start();
-        const QList<QRectF> rectangles = AutoRedact::detect(image);
-        const double ours = timer.nsecsElapsed() / 1e9;
-        const double oursCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        QList<double> oursWall, oursCpu, cliWall, cliCpu;
+        QList<QRectF> rectangles;
+        for (int run = 0; run < repeat; ++run) {
+            QElapsedTimer timer;
+            const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+            timer.start();
+            rectangles = AutoRedact::detect(image);
+            oursWall << timer.nsecsElapsed() / 1e9;
+            oursCpu << cpuSeconds(RUSAGE_SELF) - cpuBefore;
+            if (withCli) {
+                const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
+                cliWall << runCli(screen.path);
+                cliCpu << cpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
+            }
+        }
         Score s = score(screen, rectangles, missed);
-        s.ours = ours;
-        s.oursCpu = oursCpu;
-        if (withCli) {
-            const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
-            s.cli = runCli(screen.path);
-            s.cliCpu = cpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
+        s.ours = median(oursWall);
+        s.oursCpu = median(oursCpu);
+        s.cli = median(cliWall);
+        s.cliCpu = median(cliCpu);
+        if (!sizesRead.contains(image.size())) {
+            sizesRead << image.size();
+            firstAtSize << QString("  %1 %2×%3: %4 s").arg(screen.name).arg(image.width()).arg(image.height()).arg(oursWall.first(), 0, 'f', 2)
+                + (withCli ? QString(", ratio %1").arg(oursWall.first() / s.cli, 0, 'f', 2) : QString());
         }
         printRow(screen.name + QString(" %1×%2").arg(image.width()).arg(image.height()), s, withCli);
         std::fflush(stdout);
@@ -285,6 +317,9 @@ int main(int argc, char** argv)
             100 * falseBlur / groups[0].size());
     }
     std::printf("resident memory the reading added: %.0f MiB\n", residentMiB(QCoreApplication::applicationPid()) - residentBefore);
+    std::printf("\nfirst reading at a new screen size (%lld):\n", firstAtSize.size());
+    for (const QString& line : firstAtSize)
+        std::printf("%s\n", qPrintable(line));
     std::printf("\nmissed (%lld):\n", missed.size());
     for (const QString& line : missed)
         std::printf("  %s\n", qPrintable(line));

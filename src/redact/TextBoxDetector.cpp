@@ -40,8 +40,8 @@ int inputSide(int pixels, int unit, double scale)
 }
 
 // The image on white (as a viewer shows transparency), at the model's size, as the normalised
-// planes the model was trained on.
-std::vector<float> inputPlanes(const QImage& image, QSize size)
+// planes the model was trained on, written over `planes`.
+void writeInputPlanes(const QImage& image, QSize size, std::vector<float>& planes)
 {
     QImage opaque(size, QImage::Format_RGB888);
     opaque.fill(Qt::white);
@@ -53,15 +53,14 @@ std::vector<float> inputPlanes(const QImage& image, QSize size)
     const float mean[3] = {0.485f, 0.456f, 0.406f};
     const float deviation[3] = {0.229f, 0.224f, 0.225f};
     const qsizetype planeSize = qsizetype(size.width()) * size.height();
-    std::vector<float> values(3 * std::size_t(planeSize));
+    planes.resize(3 * std::size_t(planeSize));
     for (int y = 0; y < size.height(); ++y) {
         const uchar* row = opaque.constScanLine(y);
         for (int x = 0; x < size.width(); ++x) {
             for (int c = 0; c < 3; ++c)
-                values[c * planeSize + qsizetype(y) * size.width() + x] = (row[3 * x + c] / 255.0f - mean[c]) / deviation[c];
+                planes[c * planeSize + qsizetype(y) * size.width() + x] = (row[3 * x + c] / 255.0f - mean[c]) / deviation[c];
         }
     }
-    return values;
 }
 
 }
@@ -72,6 +71,10 @@ struct TextBoxDetector::Nets {
         ~Sized() { TextNetModule::functions().free(net); }
         std::mutex running;
         void* const net;
+        // Kept with the net, which runs at one size: fresh buffers of these sizes cost a page
+        // fault every few kilobytes, some tens of milliseconds on every detection.
+        std::vector<float> planes;
+        std::vector<float> map;
     };
     QByteArray model;
     std::mutex mutex;
@@ -133,17 +136,16 @@ QList<QRect> TextBoxDetector::detect(const QImage& image) const
     const auto sized = m_nets->forSize(size);
     if (!sized)
         return {};
-    std::vector<float> map(std::size_t(size.width()) * std::size_t(size.height()));
-    {
-        // The module copies the map out of the net's own buffers, which the next caller overwrites.
-        const std::lock_guard lock(sized->running);
-        if (!TextNetModule::functions().run(sized->net, inputPlanes(image, size).data(), size.width(), size.height(), map.data()))
-            return {};
-    }
     const double scaleX = double(image.width()) / size.width();
     const double scaleY = double(image.height()) / size.height();
     QList<QRect> boxes;
-    for (const QRectF& box : textBoxesFromMap(map.data(), size)) {
+    // One detection at a time at each size: the net and its kept buffers serve them all.
+    const std::lock_guard lock(sized->running);
+    writeInputPlanes(image, size, sized->planes);
+    sized->map.resize(std::size_t(size.width()) * std::size_t(size.height()));
+    if (!TextNetModule::functions().run(sized->net, sized->planes.data(), size.width(), size.height(), sized->map.data()))
+        return {};
+    for (const QRectF& box : textBoxesFromMap(sized->map.data(), size)) {
         const QRectF inImage(box.x() * scaleX, box.y() * scaleY, box.width() * scaleX, box.height() * scaleY);
         const QRect pixels = inImage.toAlignedRect() & image.rect();
         if (!pixels.isEmpty())
