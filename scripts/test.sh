@@ -31,19 +31,13 @@ sanitized_build() {
   cp -u "$build/text-model/text-detector.onnx" "$sanitized/text-model/"
 }
 
-# A link server that floods its answer keeps Qt's own network thread reading it for a second or
-# more after the reply is aborted; a process that ends sooner drops the queued abort, and the
-# request's pieces in that thread are reported as leaks. That test runs without the leak check.
-flood_test='^Share\.HugeAnswerFailsWithoutReadingItAll$'
-
 sanitized_suite() {
   # Any report fails the test that caused it. Leaks are reported at exit, and only the library
   # objects named in the suppression file are excused.
   export ASAN_OPTIONS=detect_leaks=1:exitcode=23
   export LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  suite "$sanitized" -E "$flood_test"
-  ASAN_OPTIONS=detect_leaks=0:exitcode=23 suite "$sanitized" -R "$flood_test"
+  suite "$sanitized"
 }
 
 "$root/scripts/install-deps.sh" --test

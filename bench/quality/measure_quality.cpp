@@ -15,8 +15,9 @@
 //   ours, cli  wall seconds; ratio = ours / cli; cpu = the same for CPU seconds, which a
 //              busy shared machine disturbs less. With --repeat N each screen is read and the
 //              command run N times in turn, and each figure is the median of its N.
-// The first reading at a screen size the process has not read before also builds the
-// detector's net for that size: those screens are listed again with that first reading's time.
+// The first reading at a screen size in points (pixels over the scale) the process has not read
+// before also builds the detector's net for that size: those screens are listed again with that
+// first reading's time.
 // Then the same grouped by kind, scale, theme and font, the resident memory the reading added
 // (the models, engines and buffers it keeps), and every missed item by name.
 
@@ -198,6 +199,14 @@ Score score(const Screen& screen, const QList<QRectF>& rectangles, QStringList& 
     return s;
 }
 
+// The screen's size in points, as the detector sizes its net: pixels over the scale the
+// manifest gives ("2x"), or pixels where there is none.
+QSize pointSize(const Screen& screen, const QImage& image)
+{
+    const int scale = std::max(1, screen.traits.value(2).chopped(1).toInt());
+    return image.size() / scale;
+}
+
 double median(QList<double> values)
 {
     if (values.isEmpty())
@@ -255,7 +264,7 @@ int main(int argc, char** argv)
     // application does: one untimed reading first.
     const QImage first(screens.first().path);
     AutoRedact::detect(first);
-    QList<QSize> sizesRead = {first.size()};
+    QList<QSize> sizesRead = {pointSize(screens.first(), first)};
     QStringList firstAtSize;
 
     Score total;
@@ -285,8 +294,8 @@ int main(int argc, char** argv)
         s.oursCpu = median(oursCpu);
         s.cli = median(cliWall);
         s.cliCpu = median(cliCpu);
-        if (!sizesRead.contains(image.size())) {
-            sizesRead << image.size();
+        if (!sizesRead.contains(pointSize(screen, image))) {
+            sizesRead << pointSize(screen, image);
             firstAtSize << QString("  %1 %2×%3: %4 s").arg(screen.name).arg(image.width()).arg(image.height()).arg(oursWall.first(), 0, 'f', 2)
                 + (withCli ? QString(", ratio %1").arg(oursWall.first() / s.cli, 0, 'f', 2) : QString());
         }

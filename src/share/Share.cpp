@@ -81,16 +81,24 @@ void send(const QNetworkRequest& request, const QByteArray& body,
     auto received = std::make_shared<QByteArray>();
     auto tooLarge = std::make_shared<bool>(false);
 
-    const auto take = [reply, received, tooLarge] {
+    const auto refuse = [reply, received, tooLarge] {
+        *tooLarge = true;
+        received->clear();
+        reply->abort();
+    };
+    const auto take = [reply, received, tooLarge, refuse] {
         if (*tooLarge || !reply->isOpen())
             return;
         received->append(reply->read(maxResponseBytes + 1 - received->size()));
-        if (received->size() > maxResponseBytes) {
-            *tooLarge = true;
-            received->clear();
-            reply->abort();
-        }
+        if (received->size() > maxResponseBytes)
+            refuse();
     };
+    // An answer that announces more than we would read is refused before its body comes.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLarge, refuse] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!*tooLarge && length.isValid() && length.toLongLong() > maxResponseBytes)
+            refuse();
+    });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, received, tooLarge, take,
                                                               done = std::move(done)] {

@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -229,18 +230,30 @@ TEST(Share, ServerThatNeverAnswersTimesOut)
 TEST(Share, HugeAnswerFailsWithoutReadingItAll)
 {
     const size_t huge = size_t(4) << 30; // far more than a test machine could hold
-    LinkServer server([huge](const httplib::Request& request, httplib::Response& response) {
-        if (request.body.empty())
-            return answer(response, 200, "");
-        response.set_content_provider(huge, "application/json",
-                                      [](size_t, size_t length, httplib::DataSink& sink) {
-                                          static const std::string chunk(64 * 1024, ' ');
-                                          return sink.write(chunk.data(), std::min(length, chunk.size()));
-                                      });
-    });
-    const Upload upload = runUpload(server.address());
-    ASSERT_TRUE(upload.transportError()) << upload.description().toStdString();
-    EXPECT_EQ(upload.description(), L(S::answerTooLarge));
+    static const std::string chunk(64 * 1024, ' ');
+    // One server announces its length, the other streams chunks that never end.
+    const std::function<void(httplib::Response&)> floods[] = {
+        [huge](httplib::Response& response) {
+            response.set_content_provider(huge, "application/json", [](size_t, size_t length, httplib::DataSink& sink) {
+                return sink.write(chunk.data(), std::min(length, chunk.size()));
+            });
+        },
+        [](httplib::Response& response) {
+            response.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
+                return sink.write(chunk.data(), chunk.size());
+            });
+        },
+    };
+    for (const auto& flood : floods) {
+        LinkServer server([&flood](const httplib::Request& request, httplib::Response& response) {
+            if (request.body.empty())
+                return answer(response, 200, "");
+            flood(response);
+        });
+        const Upload upload = runUpload(server.address());
+        ASSERT_TRUE(upload.transportError()) << upload.description().toStdString();
+        EXPECT_EQ(upload.description(), L(S::answerTooLarge));
+    }
 }
 
 TEST(Share, BrokenAnswersGiveReadableErrors)
