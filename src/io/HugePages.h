@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/HugePageMapping.h"
+
 #include <QImage>
 #include <QSize>
 #include <cstddef>
@@ -7,12 +9,6 @@
 // Screenshots fill tens of megabytes of fresh memory at once, and the first touch of each small
 // page costs a fault: for a 5K image thousands of them, more than the work done on the pixels.
 namespace HugePages {
-
-constexpr std::size_t size = std::size_t(2) << 20;
-
-// Asks the system to back the whole huge pages inside [start, start + length) with huge pages
-// when they are first touched. A hint only: where it is not followed nothing changes.
-void advise(void* start, std::size_t length);
 
 // Maps every small page of [start, start + length) at once, where each would otherwise fault on
 // its first touch: for memory allocated by others, which cannot be asked for huge pages (a

@@ -1,14 +1,69 @@
 #include "redact/net/TextNet.h"
 
+#include "io/HugePageMapping.h"
+
 #include <opencv2/dnn.hpp>
 
 #include <algorithm>
+#include <new>
 #include <vector>
+
+namespace {
+
+// A net sets up its layers' buffers, some 150 MB for a 1440 × 900 screen, on its first run, and
+// the first touch of each small page of them faults: on a virtual machine that made the first
+// detection at a new screen size some 300 ms slower than the next ones. Buffers of a huge page
+// or more are mapped in huge pages instead, which fault once every 2 MB; smaller ones, and
+// memory the caller brings, are left to OpenCV's own allocator.
+class HugePageAllocator final : public cv::MatAllocator {
+public:
+    cv::UMatData* allocate(int dims, const int* sizes, int type, void* data, size_t* step, cv::AccessFlag flags,
+                           cv::UMatUsageFlags usage) const override
+    {
+        std::size_t bytes = CV_ELEM_SIZE(type);
+        for (int i = 0; i < dims; ++i)
+            bytes *= std::size_t(sizes[i]);
+        if (data || bytes < HugePages::size)
+            return cv::Mat::getStdAllocator()->allocate(dims, sizes, type, data, step, flags, usage);
+        // Rows packed one after the other, as OpenCV's own allocator lays them out.
+        std::size_t stride = CV_ELEM_SIZE(type);
+        for (int i = dims - 1; i >= 0; --i) {
+            if (step)
+                step[i] = stride;
+            stride *= std::size_t(sizes[i]);
+        }
+        const HugePages::Mapping mapping = HugePages::map(bytes);
+        if (!mapping.first)
+            throw std::bad_alloc();
+        auto* held = new cv::UMatData(this);
+        held->data = held->origdata = mapping.first;
+        held->size = bytes;
+        held->handle = new HugePages::Mapping(mapping);
+        return held;
+    }
+
+    bool allocate(cv::UMatData* held, cv::AccessFlag, cv::UMatUsageFlags) const override { return held != nullptr; }
+
+    void deallocate(cv::UMatData* held) const override
+    {
+        if (!held)
+            return;
+        const auto* mapping = static_cast<HugePages::Mapping*>(held->handle);
+        HugePages::unmap(*mapping);
+        delete mapping;
+        delete held;
+    }
+};
+
+}
 
 extern "C" {
 
 __attribute__((visibility("default"))) void* tavelinTextNetLoad(const unsigned char* model, std::size_t size)
 {
+    // Only this module uses OpenCV in the program.
+    static HugePageAllocator allocator;
+    cv::Mat::setDefaultAllocator(&allocator);
     try {
         const std::vector<uchar> bytes(model, model + size);
         auto net = std::make_unique<cv::dnn::Net>(cv::dnn::readNetFromONNX(bytes));
