@@ -11,30 +11,29 @@
 namespace {
 
 // A net sets up its layers' buffers, some 150 MB for a 1440 × 900 screen, on its first run, and
-// the first touch of each small page of them faults: on a virtual machine that made the first
-// detection at a new screen size some 300 ms slower than the next ones. Buffers of a huge page
-// or more are mapped in huge pages instead, which fault once every 2 MB; smaller ones, and
-// memory the caller brings, are left to OpenCV's own allocator.
+// the first touch of each small page of them faults: on a virtual machine the first detection
+// of a session took some 180 ms longer for it. Buffers of a huge page or more are mapped in huge
+// pages instead, which fault once every 2 MB; smaller ones, and memory the caller brings, are
+// left to OpenCV's own allocator.
 class HugePageAllocator final : public cv::MatAllocator {
 public:
     cv::UMatData* allocate(int dims, const int* sizes, int type, void* data, size_t* step, cv::AccessFlag flags,
                            cv::UMatUsageFlags usage) const override
     {
+        // Rows packed one after the other, as OpenCV's own allocator lays them out.
+        std::vector<std::size_t> steps(static_cast<std::size_t>(dims));
         std::size_t bytes = CV_ELEM_SIZE(type);
-        for (int i = 0; i < dims; ++i)
+        for (int i = dims - 1; i >= 0; --i) {
+            steps[std::size_t(i)] = bytes;
             bytes *= std::size_t(sizes[i]);
+        }
         if (data || bytes < HugePages::size)
             return cv::Mat::getStdAllocator()->allocate(dims, sizes, type, data, step, flags, usage);
-        // Rows packed one after the other, as OpenCV's own allocator lays them out.
-        std::size_t stride = CV_ELEM_SIZE(type);
-        for (int i = dims - 1; i >= 0; --i) {
-            if (step)
-                step[i] = stride;
-            stride *= std::size_t(sizes[i]);
-        }
         const HugePages::Mapping mapping = HugePages::map(bytes);
         if (!mapping.first)
             throw std::bad_alloc();
+        if (step)
+            std::copy(steps.begin(), steps.end(), step);
         auto* held = new cv::UMatData(this);
         held->data = held->origdata = mapping.first;
         held->size = bytes;
