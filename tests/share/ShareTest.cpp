@@ -231,24 +231,28 @@ TEST(Share, HugeAnswerFailsWithoutReadingItAll)
 {
     const size_t huge = size_t(4) << 30; // far more than a test machine could hold
     static const std::string chunk(64 * 1024, ' ');
-    // One server announces its length, the other streams chunks that never end.
-    const std::function<void(httplib::Response&)> floods[] = {
-        [huge](httplib::Response& response) {
-            response.set_content_provider(huge, "application/json", [](size_t, size_t length, httplib::DataSink& sink) {
-                return sink.write(chunk.data(), std::min(length, chunk.size()));
-            });
-        },
-        [](httplib::Response& response) {
-            response.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
-                return sink.write(chunk.data(), chunk.size());
-            });
-        },
+    struct Flood {
+        const char* name;
+        std::function<void(httplib::Response&)> serve;
     };
-    for (const auto& flood : floods) {
+    const Flood floods[] = {
+        {"announced", [huge](httplib::Response& response) {
+             response.set_content_provider(huge, "application/json", [](size_t, size_t length, httplib::DataSink& sink) {
+                 return sink.write(chunk.data(), std::min(length, chunk.size()));
+             });
+         }},
+        {"chunked without end", [](httplib::Response& response) {
+             response.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
+                 return sink.write(chunk.data(), chunk.size());
+             });
+         }},
+    };
+    for (const Flood& flood : floods) {
+        SCOPED_TRACE(flood.name);
         LinkServer server([&flood](const httplib::Request& request, httplib::Response& response) {
             if (request.body.empty())
                 return answer(response, 200, "");
-            flood(response);
+            flood.serve(response);
         });
         const Upload upload = runUpload(server.address());
         ASSERT_TRUE(upload.transportError()) << upload.description().toStdString();
