@@ -203,7 +203,7 @@ Score score(const Screen& screen, const QList<QRectF>& rectangles, QStringList& 
 // manifest gives ("2x"), or pixels where there is none.
 QSize pointSize(const Screen& screen, const QImage& image)
 {
-    const int scale = std::max(1, screen.traits.value(2).chopped(1).toInt());
+    const int scale = std::max(1, QString(screen.traits.value(2)).remove(QLatin1Char('x')).toInt());
     return image.size() / scale;
 }
 
