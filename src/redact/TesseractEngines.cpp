@@ -1,5 +1,7 @@
 #include "redact/TesseractEngines.h"
 
+#include "io/InlineOpenMp.h"
+
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 
@@ -25,13 +27,16 @@ IdleEngines& idle()
 }
 
 // Debian's Tesseract asks OpenMP for four threads in every recognition, which is several times
-// slower than one thread on a small machine and fights our own parallelism. A thread whose
-// OpenMP may open no active parallel region runs every region alone. The setting belongs to the
-// calling thread, so each thread that takes an engine makes it once; the function is looked up
-// at run time since a Tesseract built without OpenMP has none.
-void holdOpenMpToOneThread()
+// slower than one thread on a small machine and fights our own parallelism; and it enters a
+// region for every step of its networks, whose start and end cost more than the step even with
+// one thread. Its regions are run directly on the thread that reads. Where that cannot be done
+// (another build of Tesseract), each thread that takes an engine allows its OpenMP no active
+// parallel region, so that every region runs alone; the setting belongs to the calling thread,
+// and the function is looked up at run time since a Tesseract built without OpenMP has none.
+void keepRecognitionOnTheCallingThread()
 {
-    thread_local bool held = false;
+    static const bool inline_ = InlineOpenMp::takeOver(reinterpret_cast<const void*>(&tesseract::TessBaseAPI::Version));
+    thread_local bool held = inline_;
     if (held)
         return;
     using SetMaxActiveLevels = void (*)(int);
@@ -88,7 +93,7 @@ Lease::~Lease()
 
 Lease lease(const QByteArray& languages)
 {
-    holdOpenMpToOneThread();
+    keepRecognitionOnTheCallingThread();
     {
         IdleEngines& engines = idle();
         const std::lock_guard lock(engines.mutex);
