@@ -39,18 +39,20 @@ struct Library {
     std::uintptr_t relroEnd = 0;
 };
 
-// The library's read-only-after-relocation range, which holds the import table where the
-// library was linked to resolve everything at load time.
+// The pages the loader made read-only after relocation, which hold the import table where the
+// library was linked to resolve everything at load time. Like the loader, it leaves the partial
+// page at the range's end writable.
 int findRelro(dl_phdr_info* info, size_t, void* data)
 {
+    const std::uintptr_t pageMask = ~(std::uintptr_t(sysconf(_SC_PAGESIZE)) - 1);
     auto* library = static_cast<Library*>(data);
     if (info->dlpi_addr != library->map->l_addr || std::strcmp(info->dlpi_name, library->map->l_name) != 0)
         return 0;
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr)& header = info->dlpi_phdr[i];
         if (header.p_type == PT_GNU_RELRO) {
-            library->relroStart = info->dlpi_addr + header.p_vaddr;
-            library->relroEnd = library->relroStart + header.p_memsz;
+            library->relroStart = (info->dlpi_addr + header.p_vaddr) & pageMask;
+            library->relroEnd = (info->dlpi_addr + header.p_vaddr + header.p_memsz) & pageMask;
         }
     }
     return 1;
