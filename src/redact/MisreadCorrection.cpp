@@ -83,6 +83,10 @@ struct SpacedText {
     }
 };
 
+// What each character of the line's text becomes: itself, another character, a word, or
+// nothing.
+using Pieces = QStringList;
+
 // Signs the models cannot write, by what they write in their place next to an amount. Each rule
 // finds the misread characters as its group "sign"; the sign takes their place from the first on.
 struct SignMisread {
@@ -97,6 +101,8 @@ struct SignMisread {
 #define CURRENCY_AFTER u"\\s?(?:грн|₴|\\$|€|£|USD|UAH|EUR|PLN|zł)"
 // Not inside a number, nor after a sign that already says the currency.
 #define STARTS_AMOUNT u"(?<![\\d.,])(?<![$€£₴єЄ] )(?<![$€£₴єЄ])"
+// An amount followed by its currency has no sign of its own before it.
+#define NO_CURRENCY_AFTER u"(?!" CURRENCY_AFTER ")"
 
 const QList<SignMisread>& signMisreads()
 {
@@ -108,6 +114,8 @@ const QList<SignMisread>& signMisreads()
     static const QList<SignMisread> table = {
         // "грн" read letter by letter as Latin letters of like shape, glued to the amount or not.
         rule(u"(?<=\\d) ?(?<sign>[rгt\\[][pр][hнnxuк]{1,2})(?![\\p{L}])", u"грн"),
+        // ... or its first two letters only, the н lost.
+        rule(u"(?<=\\d) ?(?<sign>[rг][pр])(?![\\p{L}])", u"грн"),
         // "zł" with the barred l read as t, l, 1 or I.
         rule(u"(?<=\\d) ?(?<sign>z[tl1i])(?![\\p{L}])", u"zł"),
         // "PLN" with the l read as i.
@@ -115,10 +123,10 @@ const QList<SignMisread>& signMisreads()
         // The dollar sign with a stray S before it.
         rule(u"(?<=\\d) ?(?<sign>S)\\$", u"$"),
         // The hryvnia sign after an amount as a mark of about its shape.
-        rule(u"(?<![\\d.,])" AMOUNT " ?(?<sign>[@&=еeєЄ])(?![\\p{L}\\d])", u"₴"),
+        rule(u"(?<![\\d.,])" AMOUNT " ?(?<sign>[@&=еeєЄ])(?![\\p{L}\\d])" NO_CURRENCY_AFTER, u"₴"),
         // ... or as a 2: set apart after groups of three, or right after the two decimals; never
         // where it could be the amount's own last digit.
-        rule(STARTS_AMOUNT u"(?:\\d{1,3}(?:" GROUP "\\d{3})+ |\\d{1,3}(?:" GROUP "\\d{3})*[.,]\\d\\d ?)(?<sign>2)(?![\\p{L}\\d])(?![.,]\\d)", u"₴"),
+        rule(STARTS_AMOUNT u"(?:\\d{1,3}(?:" GROUP "\\d{3})+ |\\d{1,3}(?:" GROUP "\\d{3})*[.,]\\d\\d ?)(?<sign>2)(?![\\p{L}\\d])(?![.,]\\d)" NO_CURRENCY_AFTER, u"₴"),
         // The hryvnia sign before an amount that has no sign after it: the mark; or a 2 glued to a
         // first group that would then have four digits, or set apart before an amount with groups
         // or decimals.
@@ -132,12 +140,35 @@ const QList<SignMisread>& signMisreads()
     return table;
 }
 
+// Whether the amount in the text goes on after `at` with its currency, after a blank or not.
+bool currencyAt(const QString& text, qsizetype at)
+{
+    static const QRegularExpression currency(QStringLiteral(CURRENCY_AFTER),
+        QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption);
+    return currency.match(text, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).hasMatch();
+}
+
+// Whether the character at `at` ends an amount's two decimals, glued to them, with neither more
+// of a number nor the amount's currency after it.
+bool closesDecimals(const QString& text, qsizetype at)
+{
+    static const QRegularExpression decimals(QStringLiteral(STARTS_AMOUNT u"\\d+(?:" GROUP "\\d{3})*[.,]\\d\\d$"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression end(QStringLiteral(u"(?![\\p{L}\\d])(?![.,]\\d)"), QRegularExpression::UseUnicodePropertiesOption);
+    return decimals.match(text.left(at)).hasMatch()
+        && end.match(text, at + 1, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).hasMatch()
+        && !currencyAt(text, at + 1);
+}
+
 #undef AMOUNT
 #undef GROUP
 #undef CURRENCY_AFTER
 #undef STARTS_AMOUNT
+#undef NO_CURRENCY_AFTER
 
-void restoreSigns(const RecognizedLine& line, QString& text)
+// Each misread character takes the sign's character in its place; the last takes the rest of
+// the sign, where the models wrote fewer characters than it has.
+void restoreSigns(const RecognizedLine& line, Pieces& pieces)
 {
     const SpacedText spaced = SpacedText::of(line);
     for (const SignMisread& misread : signMisreads()) {
@@ -148,7 +179,7 @@ void restoreSigns(const RecognizedLine& line, QString& text)
             const qsizetype length = std::min(match.capturedLength(u"sign"), misread.sign.size());
             for (qsizetype i = 0; i < length; ++i) {
                 if (const qsizetype at = spaced.origin[start + i]; at >= 0)
-                    text[at] = misread.sign[i];
+                    pieces[at] = i + 1 < length ? QString(misread.sign[i]) : misread.sign.mid(i);
             }
         }
     }
@@ -168,42 +199,60 @@ QChar latinLookAlike(QChar letter)
     return table.value(letter, letter);
 }
 
-// Inside every e-mail-shaped span: marks for dropping the blanks around "@" and "." and those
-// between glyphs that stand too close for a blank, and writes look-alike letters in Latin.
-void mendEmails(const RecognizedLine& line, QString& text, QList<bool>& dropped)
+// A top-level name is letters only: digits in it are letters of like shape.
+QChar letterLookAlike(QChar character)
+{
+    if (character == QLatin1Char('1'))
+        return QLatin1Char('l');
+    if (character == QLatin1Char('0'))
+        return QLatin1Char('o');
+    return character;
+}
+
+// Inside every e-mail-shaped span: drops the blanks around "@" and "." and those between glyphs
+// that stand too close for a blank, writes look-alike letters in Latin, and the digits of its
+// last name in letters where that leaves letters only.
+void mendEmails(const RecognizedLine& line, Pieces& pieces)
 {
     // Blanks between close glyphs are taken out first so that the span's shape shows.
-    QString tight = text;
+    QString tight;
+    for (const QString& piece : pieces)
+        tight += piece.front();
     for (const qsizetype at : narrowBlanks(line))
         tight[at] = QChar(0x2060); // a joiner the shape takes as part of a word
     // A monospace font sets a dot in a full cell, and the reader takes the room after it for a
     // blank: in the name before "@" too.
-    static const QRegularExpression shape(QStringLiteral(u"[\\w.%+\\-\u2060]+(?:\\. [\\w%+\\-\u2060]+)* ?@ ?[\\w\\-\u2060]+(?: ?\\. ?[\\w\\-\u2060]+)+"),
+    static const QRegularExpression shape(QStringLiteral(u"[\\w.%+\\-\u2060]+(?:\\. [\\w%+\\-\u2060]+)* ?@ ?[\\w\\-\u2060]+(?: ?\\. ?(?<last>[\\w\\-\u2060]+))+"),
         QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression lettersOnly(QStringLiteral(u"^(?=.*\\p{L})[\\p{L}10]+$"), QRegularExpression::UseUnicodePropertiesOption);
     auto matches = shape.globalMatch(tight);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
+        const bool lastInLetters = lettersOnly.match(match.captured(u"last")).hasMatch();
         for (qsizetype i = match.capturedStart(); i < match.capturedEnd(); ++i) {
-            if (tight[i] == QLatin1Char(' ') || tight[i] == QChar(0x2060))
-                dropped[i] = true;
-            else
-                text[i] = latinLookAlike(text[i]);
+            if (tight[i] == QLatin1Char(' ') || tight[i] == QChar(0x2060)) {
+                pieces[i].clear();
+                continue;
+            }
+            for (QChar& character : pieces[i]) {
+                character = latinLookAlike(character);
+                if (lastInLetters && i >= match.capturedStart(u"last"))
+                    character = letterLookAlike(character);
+            }
         }
     }
 }
 
-// The line with `text` (as long as the line's own) less the characters marked dropped, each
-// glyph keeping its box.
-RecognizedLine withoutDropped(const RecognizedLine& line, const QString& text, const QList<bool>& dropped)
+// The line with each character replaced by its piece, each glyph keeping its box.
+RecognizedLine assembled(const RecognizedLine& line, const Pieces& pieces)
 {
-    QList<qsizetype> newIndex(text.size() + 1);
+    QList<qsizetype> newIndex(pieces.size() + 1);
     RecognizedLine result;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
         newIndex[i] = result.text.size();
-        if (!dropped[i])
-            result.text += text[i];
+        result.text += pieces[i];
     }
-    newIndex[text.size()] = result.text.size();
+    newIndex[pieces.size()] = result.text.size();
     for (const RecognizedGlyph& glyph : line.glyphs) {
         const qsizetype start = newIndex[glyph.start];
         result.glyphs << RecognizedGlyph{start, newIndex[glyph.start + glyph.length] - start, glyph.box};
@@ -219,15 +268,22 @@ bool besideNumber(const QString& text, qsizetype at)
     return digitAt(at - 1) || digitAt(at + 1) || (blankAt(at - 1) && digitAt(at - 2)) || (blankAt(at + 1) && digitAt(at + 2));
 }
 
-// The hryvnia sign wherever a 2 beside a number is built like it: the models have no such sign
-// and read it as the digit it most resembles.
+// The hryvnia sign wherever a glyph built like it is read as the digit it most resembles, as
+// the models have no such sign: a 2 beside a number, or an 8 glued to an amount's decimals (an
+// 8 is built like the sign more often than a 2 is, so only where the amount shows it); never
+// before the amount's own currency.
 QString withSignsSeen(const RecognizedLine& line, const QList<bool>& signShaped)
 {
     QString text = line.text;
     for (qsizetype i = 0; i < std::min(line.glyphs.size(), signShaped.size()); ++i) {
         const RecognizedGlyph& glyph = line.glyphs[i];
-        if (signShaped[i] && glyph.length == 1 && text[glyph.start] == QLatin1Char('2') && besideNumber(text, glyph.start))
-            text[glyph.start] = QChar(0x20b4);
+        if (!signShaped[i] || glyph.length != 1)
+            continue;
+        const qsizetype at = glyph.start;
+        const bool sign = text[at] == QLatin1Char('2') ? besideNumber(text, at) && !currencyAt(text, at + 1)
+                                                       : text[at] == QLatin1Char('8') && closesDecimals(text, at);
+        if (sign)
+            text[at] = QChar(0x20b4);
     }
     return text;
 }
@@ -238,11 +294,12 @@ RecognizedLine corrected(const RecognizedLine& read, const QList<bool>& signShap
 {
     RecognizedLine line = read;
     line.text = withSignsSeen(read, signShaped);
-    QString text = line.text;
-    restoreSigns(line, text);
-    QList<bool> dropped(text.size(), false);
-    mendEmails(line, text, dropped);
-    return withoutDropped(line, text, dropped);
+    Pieces pieces;
+    for (const QChar character : line.text)
+        pieces << QString(character);
+    restoreSigns(line, pieces);
+    mendEmails(line, pieces);
+    return assembled(line, pieces);
 }
 
 }

@@ -7,7 +7,7 @@ namespace {
 // Lays out a reading as the reader returns it: each character one glyph of height 20 on a pitch
 // of 12 (glyphs 10 wide, so neighbours stand 2 apart). In `layout`, ' ' is a written blank with
 // a blank's width, '^' a written blank between glyphs that stand close, '_' a blank's width the
-// reader wrote nothing for, '¤' a 2 the picture shows built like the hryvnia sign.
+// reader wrote nothing for, '¤' a 2 and '⁸' an 8 the picture shows built like the hryvnia sign.
 struct Reading {
     RecognizedLine line;
     QList<bool> signShaped;
@@ -29,9 +29,9 @@ Reading readAs(const QString& layout)
         }
         if (c != QLatin1Char(' ')) {
             line.glyphs << RecognizedGlyph{line.text.size(), 1, QRectF(x, 0, 10, 20)};
-            reading.signShaped << (c == QChar(u'¤'));
+            reading.signShaped << (c == QChar(u'¤') || c == QChar(u'⁸'));
         }
-        line.text += c == QChar(u'¤') ? QChar(u'2') : c;
+        line.text += c == QChar(u'¤') ? QChar(u'2') : c == QChar(u'⁸') ? QChar(u'8') : c;
         x += 12;
     }
     return reading;
@@ -73,11 +73,27 @@ const Case cases[] = {
     {u"payout ¤327,30", u"payout ₴327,30"},
     {u"version ¤ of it", u"version 2 of it"},
     {u"2336", u"2336"},
+    // An 8 built like the sign, glued to an amount's decimals; not where it is one of the
+    // amount's digits, nor before the amount's currency, nor after its sign.
+    {u"accepted 17 344,30⁸ from", u"accepted 17 344,30₴ from"},
+    {u"FEE = \"303 607,53⁸\"", u"FEE = \"303 607,53₴\""},
+    {u"refund 912,22⁸.94", u"refund 912,228.94"},
+    {u"14,94⁸ £", u"14,948 £"},
+    {u"£ 2,92⁸", u"£ 2,928"},
+    {u"+44 20 447⁸ 8941", u"+44 20 4478 8941"},
+    {u"⁸313", u"8313"},
+    // An amount already followed by its currency: a 2 or a mark after its decimals is its own.
+    {u"4.792 EUR from", u"4.792 EUR from"},
+    {u"189,78¤ USD", u"189,782 USD"},
+    {u"total=\"90.18@ EUR\"", u"total=\"90.18@ EUR\""},
     // Currency words and signs read as letters of like shape.
     {u"7 850 rpH", u"7 850 грн"},
     {u"162 068,12 rpH, баланс", u"162 068,12 грн, баланс"},
     {u"9937TpH", u"9937грн"},
     {u"98 [PH", u"98 грн"},
+    {u"118,46 rp", u"118,46 грн"},
+    {u"3760 rp", u"3760 грн"},
+    {u"1200 rpm", u"1200 rpm"},
     {u"899 zt", u"899 zł"},
     {u"377 427,60 zt.", u"377 427,60 zł."},
     {u"549441.42 pin", u"549441.42 PLN"},
@@ -92,6 +108,11 @@ const Case cases[] = {
     {u"pavLenko.iryna@out^look.com", u"pavLenko.iryna@outlook.com"},
     {u"Менеджер: оlena@ukr.nеt", u"Менеджер: olena@ukr.net"},
     {u"Менеджер олена", u"Менеджер олена"},
+    // ... and digits in the last name, which has letters only, written as the letters they
+    // resemble.
+    {u"3,Sophie Novak, sophie-novak@wp.p1,+44", u"3,Sophie Novak, sophie-novak@wp.pl,+44"},
+    {u"info@shop.c0m", u"info@shop.com"},
+    {u"build@ci.10 and a@b.123", u"build@ci.10 and a@b.123"},
 };
 
 TEST(MisreadCorrection, RestoresWhatTheModelsMisreadAndLeavesTheRest)
@@ -122,6 +143,18 @@ TEST(MisreadCorrection, EveryCharacterKeepsItsBox)
     }
     const qsizetype at = corrected.text.indexOf(QStringLiteral("olena"));
     EXPECT_EQ(corrected.boundingBox(at, 13), read.boundingBox(read.text.indexOf(QStringLiteral("olena")), 17));
+}
+
+// A sign restored from fewer characters than it has takes the boxes of the ones read.
+TEST(MisreadCorrection, ALongerSignTakesTheBoxesOfTheCharactersItReplaces)
+{
+    const RecognizedLine read = readAs(QStringLiteral(u"paid 118,46 rp today")).line;
+    const RecognizedLine corrected = MisreadCorrection::corrected(read);
+    ASSERT_EQ(corrected.text, QStringLiteral(u"paid 118,46 грн today"));
+    EXPECT_EQ(corrected.boundingBox(corrected.text.indexOf(QStringLiteral(u"118,46 грн")), 10),
+        read.boundingBox(read.text.indexOf(QStringLiteral("118,46 rp")), 9));
+    EXPECT_EQ(corrected.boundingBox(corrected.text.indexOf(QStringLiteral("today")), 5),
+        read.boundingBox(read.text.indexOf(QStringLiteral("today")), 5));
 }
 
 }
