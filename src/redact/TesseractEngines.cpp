@@ -35,8 +35,8 @@ IdleEngines& idle()
 // and the function is looked up at run time since a Tesseract built without OpenMP has none.
 void keepRecognitionOnTheCallingThread()
 {
-    static const bool inline_ = InlineOpenMp::takeOver(reinterpret_cast<const void*>(&tesseract::TessBaseAPI::Version));
-    thread_local bool held = inline_;
+    static const bool regionsInline = InlineOpenMp::takeOver(reinterpret_cast<const void*>(&tesseract::TessBaseAPI::Version));
+    thread_local bool held = regionsInline;
     if (held)
         return;
     using SetMaxActiveLevels = void (*)(int);
