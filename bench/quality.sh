@@ -4,7 +4,7 @@
 # `OMP_THREAD_LIMIT=1 tesseract IMAGE - -l ukr+rus+eng` on the same images in the same run.
 #
 #   bench/quality.sh                  the tuning set (seed 1), drawn into the build tree
-#   bench/quality.sh --seed 2         the held-out set: measure on it what was tuned on seed 1
+#   bench/quality.sh --seed 4         the held-out set: measure on it what was tuned on seeds 1 to 3
 #   bench/quality.sh --unit-screens   the two dense screens in bench/data (121 items each)
 #   bench/quality.sh IMAGE.png ...    any screens with IMAGE.items.tsv beside them
 # Other options go to the measuring program: --no-cli (skip the command's timing),
