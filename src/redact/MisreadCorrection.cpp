@@ -228,17 +228,15 @@ void mendEmails(const RecognizedLine& line, Pieces& pieces)
     auto matches = shape.globalMatch(tight);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
-        const bool lastInLetters = lettersOnly.match(match.captured(u"last")).hasMatch();
+        // Where the digits are read as letters: from the last name's start, or nowhere.
+        const qsizetype lettersFrom = lettersOnly.match(match.captured(u"last")).hasMatch() ? match.capturedStart(u"last") : match.capturedEnd();
         for (qsizetype i = match.capturedStart(); i < match.capturedEnd(); ++i) {
             if (tight[i] == QLatin1Char(' ') || tight[i] == QChar(0x2060)) {
                 pieces[i].clear();
                 continue;
             }
-            for (QChar& character : pieces[i]) {
-                character = latinLookAlike(character);
-                if (lastInLetters && i >= match.capturedStart(u"last"))
-                    character = letterLookAlike(character);
-            }
+            for (QChar& character : pieces[i])
+                character = i >= lettersFrom ? letterLookAlike(latinLookAlike(character)) : latinLookAlike(character);
         }
     }
 }
