@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "settings/QtTranslations.h"
 #include "settingswindow/SettingsWindow.h"
+#include "ui/RasterPlatform.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // Qt ends the process when it cannot reach the display; its own words say why.
+    RasterPlatform::chooseForFramedWindows();
     qInstallMessageHandler(CommandLine::reportPlatformFailure);
     QApplication app(argc, argv);
     qInstallMessageHandler(silent);

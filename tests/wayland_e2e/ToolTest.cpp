@@ -1,5 +1,6 @@
 #include "DesktopFixture.h"
 
+#include "support/GraphicsDrivers.h"
 #include "support/RunUntil.h"
 
 #include <QFile>
@@ -116,6 +117,16 @@ TEST_F(WaylandTool, InteractiveWritesTheDraggedAreaOrTheWholeScreenOnAClick)
         }
     }
     setOutputScale(1);
+}
+
+// The overlay is drawn by the CPU: whatever GL driver the machine has stays out of the tool.
+TEST_F(WaylandTool, OverlayMapsNoGraphicsDriver)
+{
+    auto tool = session().start(toolPath(), {"-i", "-x", shotPath()});
+    ASSERT_TRUE(waitForWindow(toolAppId));
+    EXPECT_EQ(graphicsDriversMappedBy(pid_t(tool->processId())), QStringList());
+    session().input().key("Escape");
+    EXPECT_EQ(waitForExit(*tool), 1);
 }
 
 TEST_F(WaylandTool, EscapeWritesNothing)

@@ -1,5 +1,6 @@
 #include "DesktopFixture.h"
 
+#include "support/GraphicsDrivers.h"
 #include "support/LinkServer.h"
 #include "support/RunUntil.h"
 #include "support/StopProcess.h"
@@ -51,13 +52,28 @@ protected:
         return files;
     }
     static QByteArray clipboard(const QString& type) { return session().run("wl-paste", {"--type", type}).output; }
-    static int captureWindows()
+    static int windowsOf(const QString& appId)
     {
         int count = 0;
         for (const WaylandSession::Window& window : session().windows())
-            count += window.appId == toolAppId;
+            count += window.appId == appId;
         return count;
     }
+    static int captureWindows() { return windowsOf(toolAppId); }
+    // Whether a capture tool of this session (its home is the session's) is running.
+    static bool captureToolIsRunning()
+    {
+        const QByteArray home = "HOME=" + QFile::encodeName(session().home());
+        for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile name("/proc/" + pid + "/comm");
+            QFile environment("/proc/" + pid + "/environ");
+            if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == toolAppId.toUtf8()
+                && environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(home))
+                return true;
+        }
+        return false;
+    }
+    static int programWindows() { return windowsOf(programAppId); }
 
     static std::optional<WaylandSession::Window> programWindow() { return session().window(programAppId); }
     static QRect workspace() { return session().workspaces().value("HEADLESS-1"); }
@@ -113,6 +129,17 @@ TEST_F(WaylandTrayApp, FullScreenCommandFromAnotherStartCopiesTheScreen)
     EXPECT_TRUE(savedFiles().isEmpty());
 }
 
+// The compositor frames the windows, so nothing of the program needs a GL driver.
+TEST_F(WaylandTrayApp, EditorAndSettingsMapNoGraphicsDriver)
+{
+    ASSERT_TRUE(start());
+    EXPECT_EQ(handOver({"--capture-full"}), 0);
+    ASSERT_TRUE(runUntil(editorIsShown, waitLimitMs, pollMs));
+    EXPECT_EQ(handOver({"--settings"}), 0);
+    ASSERT_TRUE(runUntil([] { return programWindows() == 2; }, waitLimitMs, pollMs));
+    EXPECT_EQ(graphicsDriversMappedBy(pid_t(tavelin->processId())), QStringList());
+}
+
 // A capture waiting for the user is not joined by a second one; once it ends, the next works.
 TEST_F(WaylandTrayApp, SecondCaptureWhileOneIsOpenIsRefused)
 {
@@ -127,6 +154,9 @@ TEST_F(WaylandTrayApp, SecondCaptureWhileOneIsOpenIsRefused)
 
     session().input().key("Escape");
     ASSERT_TRUE(waitForNoWindow(toolAppId));
+    // The capture ends when the tool has exited, which may be a while after its window went
+    // (a sanitizer build checks for leaks on the way out).
+    ASSERT_TRUE(runUntil([] { return !captureToolIsRunning(); }, waitLimitMs, pollMs));
     QThread::msleep(500);
     EXPECT_FALSE(editorIsShown());
     EXPECT_EQ(handOver({"--capture-area"}), 0);

@@ -8,6 +8,7 @@
 #include "io/AtomicFile.h"
 #include "io/PngWriter.h"
 #include "io/Resolution.h"
+#include "ui/RasterPlatform.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -104,6 +105,7 @@ int main(int argc, char** argv)
     if (isWayland ? !WaylandDisplay::isReachable() : !X11Desktop::isReachable())
         return failed;
     qputenv("QT_QPA_PLATFORM", isWayland ? "wayland" : "xcb");
+    RasterPlatform::chooseForFramelessWindows();
     QGuiApplication app(argc, argv);
     std::unique_ptr<CaptureBackend> backend;
     if (isWayland)
