@@ -55,6 +55,8 @@
 // Of the X11 levers since the baseline only the hand-over file's skipped flush reaches this road
 // (portal written -> file written): the portal hands over a PNG of its own, which the tool
 // passes on with only its scale stated.
+#include "common/BuildCopies.h"
+#include "common/CompositorEvents.h"
 #include "common/FolderWatch.h"
 #include "common/ProcessTree.h"
 #include "common/RoadBuilds.h"
@@ -67,16 +69,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <thread>
 
 namespace {
@@ -91,111 +87,7 @@ const QList<QByteArray> roadSteps = {"binding_run", "command_started", "tool_sta
 
 using namespace WaylandBench;
 
-// The builds' programs, copied where the session's user can run them; "current" points at the
-// build under measure, whose command the hot key runs.
-class BuildCopies {
-public:
-    explicit BuildCopies(const QList<RoadBuild>& builds)
-    {
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                               | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-        for (const RoadBuild& build : builds) {
-            QDir().mkpath(folderOf(build));
-            QFile::setPermissions(folderOf(build), QFile::permissions(m_dir.path()));
-            for (const char* program : {"tavelin", "tavelin-capture"}) {
-                const QString copy = folderOf(build) + "/" + program;
-                m_isComplete = m_isComplete && QFile::copy(build.directory + "/" + program, copy)
-                    && QFile::setPermissions(copy, QFile::permissions(m_dir.path()));
-            }
-        }
-    }
-    bool isComplete() const { return m_dir.isValid() && m_isComplete; }
-    QString folderOf(const RoadBuild& build) const { return m_dir.filePath(build.name); }
-    QString current() const { return m_dir.filePath("current"); }
-    void makeCurrent(const RoadBuild& build) const
-    {
-        QFile::remove(current());
-        QFile::link(folderOf(build), current());
-    }
-
-private:
-    QTemporaryDir m_dir {QStringLiteral("/tmp/tavelin-wayland-road-XXXXXX")};
-    bool m_isComplete = true;
-};
-
 BuildCopies* copies = nullptr;
-
-// The compositor's events, from its IPC socket: the moment it runs the hot key's binding, and
-// the moment it maps the editor.
-class CompositorEvents {
-public:
-    explicit CompositorEvents(const QString& socketPath)
-        : m_fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0))
-    {
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        const QByteArray path = QFile::encodeName(socketPath);
-        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
-        // Connecting to a local socket does not wait, even when non-blocking.
-        m_isListening = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
-            && send(subscribe, "[\"window\", \"binding\"]");
-    }
-    ~CompositorEvents() { close(m_fd); }
-    CompositorEvents(const CompositorEvents&) = delete;
-    CompositorEvents& operator=(const CompositorEvents&) = delete;
-
-    bool isListening() const { return m_isListening; }
-    int fd() const { return m_fd; }
-
-    struct News {
-        bool bindingRun = false;
-        bool programWindowMapped = false;
-    };
-    // What happened since the last look; never waits.
-    News news()
-    {
-        char chunk[65536];
-        for (ssize_t length; (length = read(m_fd, chunk, sizeof chunk)) > 0;)
-            m_pending.append(chunk, length);
-        News news;
-        while (m_pending.size() >= headerSize) {
-            quint32 length = 0;
-            quint32 type = 0;
-            std::memcpy(&length, m_pending.constData() + magic.size(), sizeof length);
-            std::memcpy(&type, m_pending.constData() + magic.size() + sizeof length, sizeof type);
-            if (m_pending.size() < headerSize + qsizetype(length))
-                break;
-            const QJsonObject event = QJsonDocument::fromJson(m_pending.mid(headerSize, length)).object();
-            m_pending.remove(0, headerSize + length);
-            news.bindingRun = news.bindingRun || type == bindingEvent;
-            news.programWindowMapped = news.programWindowMapped
-                || (type == windowEvent && event.value("change") == "new"
-                    && event.value("container").toObject().value("app_id") == "tavelin");
-        }
-        return news;
-    }
-
-private:
-    static constexpr quint32 subscribe = 2;
-    static constexpr quint32 windowEvent = 0x80000003;
-    static constexpr quint32 bindingEvent = 0x80000005;
-    static inline const QByteArray magic = "i3-ipc";
-    static constexpr qsizetype headerSize = 6 + 2 * sizeof(quint32);
-
-    bool send(quint32 type, const QByteArray& payload)
-    {
-        const quint32 length = quint32(payload.size());
-        QByteArray message = magic;
-        message.append(reinterpret_cast<const char*>(&length), sizeof length);
-        message.append(reinterpret_cast<const char*>(&type), sizeof type);
-        message.append(payload);
-        return ::write(m_fd, message.constData(), size_t(message.size())) == message.size();
-    }
-
-    int m_fd;
-    bool m_isListening = false;
-    QByteArray m_pending;
-};
 
 class RoadTavelin : public RunningTavelin {
 public:
@@ -243,7 +135,7 @@ public:
                 const CompositorEvents::News news = compositor.news();
                 if (news.bindingRun)
                     marks.see("binding_run", now);
-                if (news.programWindowMapped)
+                if (news.mapped.contains("tavelin"))
                     marks.see("editor_shown", now);
             }
         };
@@ -264,16 +156,6 @@ public:
         QThread::msleep(300);
     }
 };
-
-bool resizeOutput(QSize size)
-{
-    const QString mode = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-    if (session().run("swaymsg", {"output", "HEADLESS-1", "resolution", mode}).exitCode != 0)
-        return false;
-    const QByteArray outputs = session().run("swaymsg", {"-r", "-t", "get_outputs"}).output;
-    return outputs.contains(QStringLiteral("\"width\": %1,").arg(size.width()).toUtf8())
-        && outputs.contains(QStringLiteral("\"height\": %1,").arg(size.height()).toUtf8());
-}
 
 void road(benchmark::State& state, QSize screen, const RoadBuild& build)
 {

@@ -5,6 +5,7 @@
 #include "support/WaylandSession.h"
 
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -47,6 +48,17 @@ public:
 private:
     std::unique_ptr<QProcess> m_process;
 };
+
+// Sets the session's one output to `size`; false when the compositor did not take it.
+inline bool resizeOutput(QSize size)
+{
+    const QString mode = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    if (session().run("swaymsg", {"output", "HEADLESS-1", "resolution", mode}).exitCode != 0)
+        return false;
+    const QByteArray outputs = session().run("swaymsg", {"-r", "-t", "get_outputs"}).output;
+    return outputs.contains(QStringLiteral("\"width\": %1,").arg(size.width()).toUtf8())
+        && outputs.contains(QStringLiteral("\"height\": %1,").arg(size.height()).toUtf8());
+}
 
 // Runs the registered benchmarks in a 5K session whose Ctrl+Shift+1 runs "tavelin --capture-full"
 // from `programFolder` ("@BIN@" for the session's own copies); main()'s exit status.

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "RoadBuilds.h"
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+// The builds' programs, copied where the session's user can run them; "current" points at the
+// build under measure, whose command the hot key runs.
+class BuildCopies {
+public:
+    explicit BuildCopies(const QList<RoadBuild>& builds)
+    {
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                               | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        for (const RoadBuild& build : builds) {
+            QDir().mkpath(folderOf(build));
+            QFile::setPermissions(folderOf(build), QFile::permissions(m_dir.path()));
+            for (const char* program : {"tavelin", "tavelin-capture"}) {
+                const QString copy = folderOf(build) + "/" + program;
+                m_isComplete = m_isComplete && QFile::copy(build.directory + "/" + program, copy)
+                    && QFile::setPermissions(copy, QFile::permissions(m_dir.path()));
+            }
+        }
+    }
+    bool isComplete() const { return m_dir.isValid() && m_isComplete; }
+    QString folderOf(const RoadBuild& build) const { return m_dir.filePath(build.name); }
+    QString current() const { return m_dir.filePath("current"); }
+    void makeCurrent(const RoadBuild& build) const
+    {
+        QFile::remove(current());
+        QFile::link(folderOf(build), current());
+    }
+
+private:
+    QTemporaryDir m_dir {QStringLiteral("/tmp/tavelin-wayland-road-XXXXXX")};
+    bool m_isComplete = true;
+};
+
