@@ -21,9 +21,7 @@
 #include "common/ProcessMemory.h"
 #include "common/RoadBuilds.h"
 #include "common/WaylandBench.h"
-#include "support/TestHome.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <benchmark/benchmark.h>
@@ -106,16 +104,9 @@ void overlay(benchmark::State& state, QSize screen, const RoadBuild& build)
 
 int main(int argc, char** argv)
 {
-    TestHome::install();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    const QList<RoadBuild> builds = roadBuilds(argc, argv);
-    BuildCopies buildCopies(builds);
-    if (!buildCopies.isComplete()) {
-        std::fprintf(stderr, "cannot copy the builds' programs\n");
-        return 1;
-    }
-    copies = &buildCopies;
-    registerRoads({QSize(1920, 1080), QSize(5120, 2880)}, builds, overlaysPerRun, {"portal_read", "overlay_shown"}, overlay);
-    return runInSession(buildCopies.current());
+    return runBuildCopiesInSession(argc, argv, [](const QList<RoadBuild>& builds, BuildCopies& buildCopies) {
+        copies = &buildCopies;
+        registerRoads({QSize(1920, 1080), QSize(5120, 2880)}, builds, overlaysPerRun, {"portal_read", "overlay_shown"},
+                      overlay);
+    });
 }

@@ -63,9 +63,7 @@
 #include "common/RoadMarks.h"
 #include "common/RoadRun.h"
 #include "common/WaylandBench.h"
-#include "support/TestHome.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -172,16 +170,8 @@ void road(benchmark::State& state, QSize screen, const RoadBuild& build)
 
 int main(int argc, char** argv)
 {
-    TestHome::install();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    const QList<RoadBuild> builds = roadBuilds(argc, argv);
-    BuildCopies buildCopies(builds);
-    if (!buildCopies.isComplete()) {
-        std::fprintf(stderr, "cannot copy the builds' programs\n");
-        return 1;
-    }
-    copies = &buildCopies;
-    registerRoads({QSize(5120, 2880), QSize(1920, 1080)}, builds, 2, roadSteps, road);
-    return runInSession(buildCopies.current());
+    return runBuildCopiesInSession(argc, argv, [](const QList<RoadBuild>& builds, BuildCopies& buildCopies) {
+        copies = &buildCopies;
+        registerRoads({QSize(5120, 2880), QSize(1920, 1080)}, builds, 2, roadSteps, road);
+    });
 }

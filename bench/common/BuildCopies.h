@@ -1,12 +1,18 @@
 #pragma once
 
 #include "RoadBuilds.h"
+#include "WaylandBench.h"
+#include "support/TestHome.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
 
 // The builds' programs, copied where the session's user can run them; "current" points at the
 // build under measure, whose command the hot key runs.
@@ -40,3 +46,21 @@ private:
     bool m_isComplete = true;
 };
 
+// The main() of a Wayland benchmark of builds: copies of the builds named on the command line,
+// the benchmarks that `registerRuns` registers for them, run in one session whose hot key runs
+// the current copy's command.
+inline int runBuildCopiesInSession(int argc, char** argv,
+                                   const std::function<void(const QList<RoadBuild>&, BuildCopies&)>& registerRuns)
+{
+    TestHome::install();
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    const QList<RoadBuild> builds = roadBuilds(argc, argv);
+    BuildCopies copies(builds);
+    if (!copies.isComplete()) {
+        std::fprintf(stderr, "cannot copy the builds' programs\n");
+        return 1;
+    }
+    registerRuns(builds, copies);
+    return WaylandBench::runInSession(copies.current());
+}
