@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -44,19 +45,40 @@ constexpr std::chrono::seconds decodeLimit{20};
 // the window is mapped, so a typical frame is allowed for.
 constexpr QMargins frameAllowance(4, 32, 4, 4);
 
-// The primary screen's usable area. A Wayland compositor puts a new window on the output it
-// chooses (the one in use), which the window learns only once it is shown there: so the size
-// asked for is one that fits every screen.
-std::optional<QRect> visibleFrame()
+// The screen a picture came from: the one showing its middle, by its offset in device pixels
+// (Qt keeps a screen's top-left corner in those on X11); for a picture that says nothing of
+// where it lay, a full-screen shot, the screen under the pointer.
+const QScreen* screenOf(const QImage& image)
 {
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return std::nullopt;
-    QRect area = primary->availableGeometry();
-    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+    if (!image.offset().isNull()) {
+        const QPoint middle = image.offset() + QPoint(image.width() / 2, image.height() / 2);
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QRect geometry = screen->geometry();
+            if (QRect(geometry.topLeft(), geometry.size() * screen->devicePixelRatio()).contains(middle))
+                return screen;
+        }
+    }
+    if (const QScreen* underPointer = QGuiApplication::screenAt(QCursor::pos()))
+        return underPointer;
+    return QGuiApplication::primaryScreen();
+}
+
+// The usable area of the screen the editor opens on. A Wayland compositor puts a new window on
+// the output it chooses (the one in use), which the window learns only once it is shown there:
+// so the size asked for there is one that fits every screen.
+std::optional<QRect> visibleFrame(const QImage& image)
+{
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        if (!primary)
+            return std::nullopt;
+        QRect area = primary->availableGeometry();
         for (const QScreen* screen : QGuiApplication::screens())
             area.setSize(area.size().boundedTo(screen->availableGeometry().size()));
-    return area;
+        return area;
+    }
+    const QScreen* screen = screenOf(image);
+    return screen ? std::optional<QRect>(screen->availableGeometry()) : std::nullopt;
 }
 
 }
@@ -81,7 +103,7 @@ void EditorController::open(const QUrl& url, bool deleteAfterLoad)
         }
         if (deleteAfterLoad)
             QFile::remove(url.toLocalFile());
-        auto* editor = new EditorController(loaded->image, loaded->unit);
+        auto* editor = new EditorController(*loaded);
         editors.append(editor);
         editor->show();
     };
@@ -127,10 +149,11 @@ EditorController::Placement EditorController::place(const QSize& content, const 
     return {QRect(frameTopLeft + QPoint(frameAllowance.left(), frameAllowance.top()), size), minimum.boundedTo(room)};
 }
 
-EditorController::EditorController(const QImage& image, double unit)
+EditorController::EditorController(const LoadedImage& loaded)
     : m_window(std::make_unique<EditorWindow>())
-    , m_canvas(new CanvasView(image, unit))
+    , m_canvas(new CanvasView(loaded.image, loaded.unit))
     , m_toolbar(new EditorToolbar(colors()))
+    , m_dotsPerMetre(loaded.dotsPerMetre)
 {
     m_window->setEditor(this);
     auto* column = new QVBoxLayout(m_window.get());
@@ -141,8 +164,8 @@ EditorController::EditorController(const QImage& image, double unit)
 
     // Longer tool titles (Ukrainian, Russian) can need a wider toolbar than the usual minimum.
     const QSize minimum = minimumWindowSize.expandedTo(column->minimumSize());
-    const std::optional<QRect> area = visibleFrame();
-    const QSize content = contentSize(QSizeF(image.size()) / unit, area).expandedTo(minimum);
+    const std::optional<QRect> area = visibleFrame(loaded.image);
+    const QSize content = contentSize(QSizeF(loaded.image.size()) / loaded.unit, area).expandedTo(minimum);
     if (area) {
         const Placement placement = place(content, minimum, *area);
         m_window->setMinimumSize(placement.minimum);
@@ -206,9 +229,19 @@ void EditorController::colorChanged(int index)
     m_canvas->setFocus(Qt::OtherFocusReason);
 }
 
+std::optional<QImage> EditorController::exportImage() const
+{
+    std::optional<QImage> image = m_canvas->exportImage();
+    if (image) {
+        image->setDotsPerMeterX(m_dotsPerMetre);
+        image->setDotsPerMeterY(m_dotsPerMetre);
+    }
+    return image;
+}
+
 void EditorController::copyImage()
 {
-    const std::optional<QImage> image = m_canvas->exportImage();
+    const std::optional<QImage> image = exportImage();
     if (!image)
         return;
     Clipboard::put(*image);
@@ -217,7 +250,7 @@ void EditorController::copyImage()
 
 void EditorController::save()
 {
-    const std::optional<QImage> image = m_canvas->exportImage();
+    const std::optional<QImage> image = exportImage();
     if (!image)
         return;
     const QByteArray png = PngWriter::encode(*image);
@@ -241,7 +274,7 @@ void EditorController::shareLink()
                 [] { SettingsWindowController::shared().show(); });
         return;
     }
-    const std::optional<QImage> image = m_canvas->exportImage();
+    const std::optional<QImage> image = exportImage();
     if (!image)
         return;
     const QByteArray png = PngWriter::encode(*image);

@@ -2,6 +2,7 @@
 
 #include "annotate/Tool.h"
 #include "editor/EditorCommands.h"
+#include "io/ImageLoader.h"
 #include "share/Share.h"
 
 #include <QColor>
@@ -45,7 +46,8 @@ public:
     };
     static Placement place(const QSize& content, const QSize& minimum, const QRect& area);
 
-    EditorController(const QImage& image, double unit);
+    // An editor for `loaded`, on the screen it was captured on (none said: the pointer's).
+    explicit EditorController(const LoadedImage& loaded);
     ~EditorController() override;
 
     // Centres the window, brings it to the front and gives the canvas the keys.
@@ -67,6 +69,8 @@ public:
 private:
     void toolChanged(int index);
     void colorChanged(int index);
+    // The edited image, carrying the resolution of the file it came from.
+    std::optional<QImage> exportImage() const;
     void finishUpload(const Share::Result& result);
     void finishAutoBlur(const QList<QRectF>& regions);
     // A window-modal alert on this editor's window.
@@ -75,4 +79,5 @@ private:
     std::unique_ptr<EditorWindow> m_window;
     CanvasView* m_canvas;
     EditorToolbar* m_toolbar;
+    int m_dotsPerMetre;
 };

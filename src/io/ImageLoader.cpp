@@ -107,6 +107,11 @@ std::optional<double> reportedHorizontalDpi(const QImage& image)
     return Resolution::dotsPerInch(image.dotsPerMeterX());
 }
 
+LoadedImage loadedImage(const QImage& image, std::optional<double> dpi)
+{
+    return LoadedImage{image, Resolution::unitOf(dpi), Resolution::keptDotsPerMetre(dpi)};
+}
+
 }
 
 std::optional<LoadedImage> load(const QUrl& url, QDeadlineTimer deadline)
@@ -123,7 +128,7 @@ std::optional<LoadedImage> load(const QUrl& url, QDeadlineTimer deadline)
         std::optional<QImage> own = OwnPngReader::read(QByteArrayView(bytes, file.size()), maxPixels);
         file.unmap(const_cast<uchar*>(bytes));
         if (own)
-            return LoadedImage{*own, Resolution::unitOf(pngHorizontalDpi(file))};
+            return loadedImage(*own, pngHorizontalDpi(file));
     }
 
     QImageReader reader(&file);
@@ -144,7 +149,7 @@ std::optional<LoadedImage> load(const QUrl& url, QDeadlineTimer deadline)
         dpi = jfifHorizontalDpi(file);
     if (!dpi && format != "png")
         dpi = reportedHorizontalDpi(image);
-    return LoadedImage{image, Resolution::unitOf(dpi)};
+    return loadedImage(image, dpi);
 }
 
 }

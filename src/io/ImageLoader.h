@@ -6,9 +6,13 @@
 #include <optional>
 
 struct LoadedImage {
-    QImage image; // fully decoded, in the file's own depth (16 bits per channel stay 16)
+    // Fully decoded, in the file's own depth (16 bits per channel stay 16); its offset is where
+    // a capture lay on the screens, in pixels (a file without one says (0, 0)).
+    QImage image;
     // Image pixels per point of the screen it shows: a whole number, at least 1.
     double unit = 1;
+    // The resolution an edited copy carries (Resolution::keptDotsPerMetre).
+    int dotsPerMetre = 0;
 };
 
 namespace ImageLoader {

@@ -19,6 +19,7 @@ namespace {
 constexpr uchar colourTypeRgb = 2;
 constexpr uchar colourTypeRgba = 6;
 constexpr uchar unitMetre = 1;
+constexpr uchar unitPixel = 0;
 
 struct Chunk {
     QByteArrayView type;
@@ -85,6 +86,14 @@ std::optional<QPoint> resolution(QByteArrayView data)
     if (x == 0 || y == 0 || x > quint32(std::numeric_limits<int>::max()) || y > quint32(std::numeric_limits<int>::max()))
         return std::nullopt;
     return QPoint(int(x), int(y));
+}
+
+// The offset of an oFFs chunk; none unless it is given in pixels.
+std::optional<QPoint> offset(QByteArrayView data)
+{
+    if (data.size() != 9 || data[8] != char(unitPixel))
+        return std::nullopt;
+    return QPoint(qFromBigEndian<qint32>(data.data()), qFromBigEndian<qint32>(data.data() + 4));
 }
 
 int paeth(int a, int b, int c)
@@ -199,6 +208,7 @@ std::optional<QImage> read(QByteArrayView file, qint64 maxPixels)
 
     std::optional<bool> sRgb;
     std::optional<QPoint> dotsPerMetre;
+    std::optional<QPoint> origin;
     // The IDAT chunks in order; joined only when there are several.
     std::vector<QByteArrayView> data;
     for (chunk = chunks.next(); chunk && chunk->type != "IEND"; chunk = chunks.next()) {
@@ -207,6 +217,8 @@ std::optional<QImage> read(QByteArrayView file, qint64 maxPixels)
         else if (chunk->type == "sRGB" && chunk->data.size() == 1 && data.empty() && !sRgb)
             sRgb = true;
         else if (chunk->type == "pHYs" && !dotsPerMetre && data.empty() && (dotsPerMetre = resolution(chunk->data)))
+            continue;
+        else if (chunk->type == "oFFs" && !origin && data.empty() && (origin = offset(chunk->data)))
             continue;
         else
             return std::nullopt;
@@ -233,6 +245,8 @@ std::optional<QImage> read(QByteArrayView file, qint64 maxPixels)
         image->setDotsPerMeterX(dotsPerMetre->x());
         image->setDotsPerMeterY(dotsPerMetre->y());
     }
+    if (origin)
+        image->setOffset(*origin);
     return image;
 }
 

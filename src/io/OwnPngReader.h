@@ -9,9 +9,9 @@
 namespace OwnPngReader {
 
 // The image of a PNG with 8-bit RGB or RGBA pixels, not interlaced, with no chunks besides IHDR,
-// sRGB, pHYs in pixels per metre, IDAT and IEND, and at most `maxPixels` pixels: decoded as Qt's
-// reader decodes it (RGB32 or ARGB32, the sRGB colour space when the file says so, the
-// resolution from pHYs). None for every other file and for a damaged one, which are left to
+// sRGB, pHYs in pixels per metre, oFFs in pixels, IDAT and IEND, and at most `maxPixels` pixels:
+// decoded as Qt's reader decodes it (RGB32 or ARGB32, the sRGB colour space when the file says
+// so, the resolution from pHYs, the offset from oFFs). None for every other file and for a damaged one, which are left to
 // Qt's reader.
 std::optional<QImage> read(QByteArrayView file, qint64 maxPixels);
 

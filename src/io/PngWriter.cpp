@@ -336,13 +336,17 @@ QByteArray headerData(const QImage& image, bool opaque)
     return header;
 }
 
-QByteArray physicalSizeData(const QImage& image)
+constexpr char unitMetre = 1;
+constexpr char unitPixel = 0;
+
+// The layout pHYs and oFFs share: two numbers across and down, then their unit.
+QByteArray pairData(std::uint32_t across, std::uint32_t down, char unit)
 {
-    QByteArray size;
-    appendBigEndian(size, std::uint32_t(image.dotsPerMeterX()));
-    appendBigEndian(size, std::uint32_t(image.dotsPerMeterY()));
-    size.append(char(1)); // the unit is the metre
-    return size;
+    QByteArray data;
+    appendBigEndian(data, across);
+    appendBigEndian(data, down);
+    data.append(unit);
+    return data;
 }
 
 // An sRGB chunk for sRGB (and for pixels without a colour space: screens are sRGB unless they
@@ -383,7 +387,11 @@ QByteArray encode(const QImage& image, Effort effort)
     appendChunk(png, "IHDR", headerData(pixels, opaque));
     appendColourSpace(png, image.colorSpace(), space);
     if (pixels.dotsPerMeterX() > 0 && pixels.dotsPerMeterY() > 0)
-        appendChunk(png, "pHYs", physicalSizeData(pixels));
+        appendChunk(png, "pHYs", pairData(std::uint32_t(pixels.dotsPerMeterX()), std::uint32_t(pixels.dotsPerMeterY()),
+                                          unitMetre));
+    // Where the picture lay on the screens, in pixels: the editor opens there.
+    if (!image.offset().isNull())
+        appendChunk(png, "oFFs", pairData(std::uint32_t(image.offset().x()), std::uint32_t(image.offset().y()), unitPixel));
 
     QByteArrayView stream;
     try {

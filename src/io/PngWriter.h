@@ -6,9 +6,10 @@
 
 #include "io/WriteResult.h"
 
-// Every PNG the program writes goes through here: pHYs from the image's dots per metre, its
-// colour space kept, RGB when every pixel is opaque, per-row filters, libdeflate compression
-// (streamed through zlib for a huge image; or, for speed, unfiltered rows in stored blocks).
+// Every PNG the program writes goes through here: pHYs from the image's dots per metre, oFFs
+// from its offset when it has one, its colour space kept, RGB when every pixel is opaque,
+// per-row filters, libdeflate compression (streamed through zlib for a huge image; or, for
+// speed, unfiltered rows in stored blocks).
 namespace PngWriter {
 
 // How hard the encoder works on the pixel data. Files that are kept are made small; a capture

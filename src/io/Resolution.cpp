@@ -41,4 +41,11 @@ double unitOf(std::optional<double> dpi)
     return unit > maxUnit ? 1 : std::max(1.0, unit);
 }
 
+int keptDotsPerMetre(std::optional<double> dpi)
+{
+    if (dpi && *dpi >= pointsPerInch && std::round(*dpi / pointsPerInch) <= maxUnit)
+        return int(std::lround(*dpi / metresPerInch));
+    return dotsPerMetre(unitOf(dpi));
+}
+
 }

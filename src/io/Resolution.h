@@ -21,4 +21,8 @@ void setUnit(QImage& image, double unit);
 // resolution, below 72 dpi, or for a unit above 16, which no screen has.
 double unitOf(std::optional<double> dpi);
 
+// The resolution a copy of a picture keeps, in dots per metre: its own when it makes a unit (a
+// capture of a 1.5× screen is 108 dpi, of a 1.25× one 90 dpi), else that of its unit.
+int keptDotsPerMetre(std::optional<double> dpi);
+
 }

@@ -2,6 +2,7 @@
 
 #include <QColorSpace>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImageReader>
 #include <QThread>
 
@@ -35,7 +36,7 @@ QString ScreenFixture::toolPath()
 }
 
 std::unique_ptr<QProcess> ScreenFixture::startTool(const QStringList& arguments,
-                                                   const QProcessEnvironment& environment) const
+                                                   const QProcessEnvironment& environment)
 {
     auto tool = std::make_unique<QProcess>();
     tool->setProcessEnvironment(environment);
@@ -45,12 +46,19 @@ std::unique_ptr<QProcess> ScreenFixture::startTool(const QStringList& arguments,
     return tool;
 }
 
-bool ScreenFixture::waitForOverlay() const
+QImage ScreenFixture::shownScreen() const
+{
+    QFile::remove(outputPath());
+    auto tool = startTool({"-x", "-m", outputPath()});
+    return exitStatus(*tool) == 0 ? readImage(outputPath()) : QImage();
+}
+
+bool ScreenFixture::waitForOverlay(const X11Client& client, const QPoint& at, QRgb uncovered)
 {
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 10000) {
-        if (client->pixel(marker) != picture.pixel(marker))
+        if (client.pixel(at) != uncovered)
             return true;
         QThread::msleep(10);
     }

@@ -157,9 +157,8 @@ TEST_F(ToolTest, ClickTakesTheTopmostWindowUnderThePointer)
         return QRect(field(info, "Absolute upper-left X").toInt(), field(info, "Absolute upper-left Y").toInt(),
                      field(info, "Width").toInt(), field(info, "Height").toInt());
     };
-    auto before = startTool({"-x", "-m", outputPath()});
-    ASSERT_EQ(exitStatus(*before), 0);
-    const QImage screen = readImage(outputPath());
+    const QImage screen = shownScreen();
+    ASSERT_FALSE(screen.isNull());
 
     struct Click {
         const char* name;
@@ -181,6 +180,44 @@ TEST_F(ToolTest, ClickTakesTheTopmostWindowUnderThePointer)
         const QImage shot = readImage(outputPath());
         EXPECT_EQ(shot.size(), frame.size());
         EXPECT_TRUE(samePixels(shot, screen.copy(frame)));
+    }
+}
+
+// What a click takes of windows that are more than they show: one that draws its own title bar
+// keeps an invisible shadow inside its X window (_GTK_FRAME_EXTENTS: left, right, top, bottom),
+// which is left out; the desktop's own window, under every other, is bare wallpaper, and the
+// click takes the screen.
+TEST_F(ToolTest, ClickLeavesOutShadowsAndTakesTheScreenOverTheDesktopWindow)
+{
+    const xcb_window_t desktop = client->openWindow(QRect(QPoint(0, 0), screenSize), Qt::darkGreen, "desktop");
+    client->setProperty(desktop, "_NET_WM_WINDOW_TYPE", "ATOM", {client->atom("_NET_WM_WINDOW_TYPE_DESKTOP")});
+    const QRect drawn(120, 90, 400, 300);
+    const xcb_window_t ownFrame = client->openWindow(drawn, Qt::yellow, "own frame");
+    client->setProperty(ownFrame, "_GTK_FRAME_EXTENTS", "CARDINAL", {26, 26, 23, 29});
+    const QImage screen = shownScreen();
+    ASSERT_FALSE(screen.isNull());
+
+    struct Click {
+        const char* name;
+        QPoint at;
+        QRect taken;
+    };
+    const Click clicks[] = {
+        {"inside the drawn frame", {300, 200}, drawn.adjusted(26, 23, -26, -29)},
+        {"on the desktop window", {700, 500}, QRect(QPoint(0, 0), screenSize)},
+    };
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(click.name);
+        QFile::remove(outputPath());
+        auto tool = startTool({"-i", "-x", outputPath()});
+        const QPoint dimmed(700, 40);
+        ASSERT_TRUE(waitForOverlay(dimmed, screen.pixel(dimmed)));
+        xdotool({"mousemove", QString::number(click.at.x()), QString::number(click.at.y()), "click", "1"});
+
+        ASSERT_EQ(exitStatus(*tool), 0);
+        const QImage shot = readImage(outputPath());
+        EXPECT_EQ(shot.size(), click.taken.size());
+        EXPECT_TRUE(samePixels(shot, screen.copy(click.taken)));
     }
 }
 

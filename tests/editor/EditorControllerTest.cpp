@@ -380,6 +380,29 @@ TEST_F(EditorTest, SaveWritesThePngCopiesItAndCloses)
     EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("image/png"));
 }
 
+// The saved file says what the capture said: at 1.5× and 1.25× that is not the whole-number
+// unit the editor draws with (108 dpi would come back as 144, 90 as 72).
+TEST_F(EditorTest, SavedFileKeepsTheCapturesResolution)
+{
+    for (const int dotsPerMetre : {2835, 3543, 4252, 5669}) { // 72, 90, 108, 144 dpi
+        SCOPED_TRACE(dotsPerMetre);
+        QImage capture = page();
+        capture.setDotsPerMeterX(dotsPerMetre);
+        capture.setDotsPerMeterY(dotsPerMetre);
+        EditorController* editor = &openEditor(capture);
+        press(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_FALSE(isOpen(editor));
+
+        QDir shots(folder.filePath("shots"));
+        const QStringList saved = shots.entryList({"*.png"});
+        ASSERT_EQ(saved.size(), 1);
+        const QImage written(shots.filePath(saved.front()));
+        EXPECT_EQ(written.dotsPerMeterX(), dotsPerMetre);
+        EXPECT_EQ(written.dotsPerMeterY(), dotsPerMetre);
+        EXPECT_TRUE(shots.remove(saved.front()));
+    }
+}
+
 // Two saves in one second: the second goes beside the first, which stays as it was.
 TEST_F(EditorTest, SecondSaveInTheSameSecondKeepsTheFirst)
 {

@@ -86,16 +86,21 @@ TEST_F(ImageLoaderTest, ConformanceSuiteLoadsValidFilesAndRefusesCorruptOnes)
     }
 }
 
+// The unit is a whole number; an edited copy keeps the file's own resolution, which at a
+// fractional scale (108 dpi at 1.5×, 90 at 1.25×) is not the unit's.
 TEST_F(ImageLoaderTest, UnitComesFromTheHorizontalResolution)
 {
     const struct {
         double dpi;
         double unit;
-    } cases[] = {{72, 1}, {25, 1}, {100, 1}, {108, 2}, {144, 2}, {180, 3}, {216, 3}, {300, 4}, {576, 8}};
+        int keptDotsPerMetre;
+    } cases[] = {{72, 1, 2835},  {25, 1, 2835},  {90, 1, 3543},  {100, 1, 3937},  {108, 2, 4252},
+                 {144, 2, 5669}, {180, 3, 7087}, {216, 3, 8504}, {300, 4, 11811}, {576, 8, 22677}};
     for (const auto& c : cases) {
         const auto loaded = ImageLoader::load(save(QString("dpi-%1.png").arg(c.dpi), sample(), c.dpi, "png"));
         ASSERT_TRUE(loaded) << c.dpi;
         EXPECT_EQ(loaded->unit, c.unit) << c.dpi;
+        EXPECT_EQ(loaded->dotsPerMetre, c.keptDotsPerMetre) << c.dpi;
         EXPECT_EQ(loaded->image.size(), QSize(40, 30));
         EXPECT_EQ(loaded->image.pixel(39, 29), sample().pixel(39, 29));
     }
@@ -142,22 +147,25 @@ QByteArray pngWithPhys(quint32 pixelsPerMetre)
     return png.left(at - 4) + replaced + png.mid(at - 4 + replaced.size());
 }
 
-// A resolution no screen has is damage or a print density: no resolution, unit 1.
+// A resolution no screen has is damage or a print density: no resolution, unit 1, and an
+// edited copy says 72 dpi rather than pass the figure on.
 TEST_F(ImageLoaderTest, AbsurdResolutionCountsAsNone)
 {
     const struct {
         quint32 pixelsPerMetre;
         double unit;
+        int keptDotsPerMetre;
     } cases[] = {
-        {4000000000u, 1}, // a unit of 1.5 million
-        {45354, 16},      // 1152 dpi, the largest unit taken
-        {46772, 1},       // 1188 dpi: unit 17
-        {5669, 2},
+        {4000000000u, 1, 2835}, // a unit of 1.5 million
+        {45354, 16, 45354},     // 1152 dpi, the largest unit taken
+        {46772, 1, 2835},       // 1188 dpi: unit 17
+        {5669, 2, 5669},
     };
     for (const auto& c : cases) {
         const auto loaded = ImageLoader::load(write(QString("phys-%1.png").arg(c.pixelsPerMetre), pngWithPhys(c.pixelsPerMetre)));
         ASSERT_TRUE(loaded) << c.pixelsPerMetre;
         EXPECT_EQ(loaded->unit, c.unit) << c.pixelsPerMetre;
+        EXPECT_EQ(loaded->dotsPerMetre, c.keptDotsPerMetre) << c.pixelsPerMetre;
     }
 }
 

@@ -57,6 +57,8 @@ testing::AssertionResult sameAsQt(const std::optional<QImage>& ours, const QByte
         return testing::AssertionFailure() << "resolution " << ours->dotsPerMeterX() << " instead of " << qt.dotsPerMeterX();
     if (ours->colorSpace() != qt.colorSpace())
         return testing::AssertionFailure() << "other colour space";
+    if (ours->offset() != qt.offset())
+        return testing::AssertionFailure() << "offset " << ours->offset().x() << "," << ours->offset().y();
     return testing::AssertionSuccess();
 }
 
@@ -98,6 +100,11 @@ TEST(OwnPngReader, ReadsWhatOurWriterWritesAsQtDoes)
     QImage atTwoX = varied(40, 30, QImage::Format_RGB32, false);
     atTwoX.setDotsPerMeterX(5669);
     atTwoX.setDotsPerMeterY(5669);
+    // Where a capture lay on the screens, left of and above the primary one too.
+    QImage placed = varied(20, 10, QImage::Format_RGB32, false);
+    placed.setOffset({2560, 360});
+    QImage placedAboveLeft = placed;
+    placedAboveLeft.setOffset({-1920, -40});
     QImage displayP3 = varied(12, 9, QImage::Format_RGB32, false);
     displayP3.setColorSpace(QColorSpace::DisplayP3);
     const Case cases[] = {
@@ -106,6 +113,8 @@ TEST(OwnPngReader, ReadsWhatOurWriterWritesAsQtDoes)
         {"with alpha", varied(67, 41, QImage::Format_ARGB32, true)},
         {"premultiplied", varied(30, 20, QImage::Format_ARGB32_Premultiplied, true)},
         {"resolution of a 2× screen", atTwoX},
+        {"place on the screens", placed},
+        {"place left of and above the primary screen", placedAboveLeft},
         // Spread over several IDAT chunks when made small.
         {"large", varied(1500, 1000, QImage::Format_RGB32, false)},
     };
@@ -119,6 +128,7 @@ TEST(OwnPngReader, ReadsWhatOurWriterWritesAsQtDoes)
             const QImage qt = QImage::fromData(file, "png");
             EXPECT_TRUE(straightPixels(qt) == straightPixels(c.image));
             EXPECT_EQ(qt.dotsPerMeterX(), c.image.dotsPerMeterX());
+            EXPECT_EQ(qt.offset(), c.image.offset());
         }
     }
     // An ICC profile is Qt's to read.

@@ -1,6 +1,5 @@
-#include "support/RunUntil.h"
-#include "support/StopProcess.h"
-#include "support/TrayHost.h"
+#include "DesktopApp.h"
+
 #include "support/XvfbServer.h"
 
 #include "settings/Localization.h"
@@ -20,60 +19,12 @@
 
 namespace {
 
-// The conditions ask xdotool, a process each time.
-constexpr int waitLimitMs = 15000;
-constexpr int pollMs = 25;
-
-// The real program in a desktop of its own: Xvfb, a window manager and a tray.
-class TrayApp : public ::testing::Test {
+// The program on a plain Xvfb screen.
+class TrayApp : public DesktopApp {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(display.isRunning());
-        ASSERT_TRUE(display.startWindowManager());
-        tray = std::make_unique<TrayHost>(display);
-        ASSERT_TRUE(tray->isRunning());
-        ASSERT_TRUE(saveFolder.isValid());
-        Settings::setSaveFolder(QUrl::fromLocalFile(saveFolder.path()));
-    }
+    TrayApp() : DesktopApp(server) {}
 
-    void TearDown() override
-    {
-        stopProcess(tavelin);
-    }
-
-    // Starts tavelin and waits until its icon is in the tray, which is when its hot keys are up.
-    bool start(const QStringList& arguments = {}, const QString& workingDirectory = {})
-    {
-        tavelin.setProcessEnvironment(display.environment());
-        if (!workingDirectory.isEmpty())
-            tavelin.setWorkingDirectory(workingDirectory);
-        tavelin.start(TAVELIN_BINARY_DIR "/tavelin", arguments);
-        return tavelin.waitForStarted(5000) && runUntil([&] { return tray->holdsIconOf("tavelin"); }, waitLimitMs, pollMs);
-    }
-
-    QString xdotool(const QStringList& arguments) const { return display.run("xdotool", arguments); }
-    QString visibleWindows(const QStringList& search) const
-    {
-        return xdotool(QStringList{"search", "--onlyvisible"} + search).trimmed();
-    }
-    // xdotool matches names without regard to case, and the tray icon's window is "tavelin".
-    QStringList editorWindows() const
-    {
-        QStringList editors;
-        for (const QString& window : visibleWindows({"--name", "^Tavelin$"}).split('\n', Qt::SkipEmptyParts))
-            if (xdotool({"getwindowname", window}).trimmed() == "Tavelin")
-                editors << window;
-        return editors;
-    }
-    bool editorIsShown() const { return !editorWindows().isEmpty(); }
-
-    QStringList savedFiles() const { return QDir(saveFolder.path()).entryList({"*.png"}, QDir::Files); }
-
-    XvfbServer display {1280, 800};
-    std::unique_ptr<TrayHost> tray;
-    QTemporaryDir saveFolder;
-    QProcess tavelin;
+    XvfbServer server {1280, 800};
 };
 
 TEST_F(TrayApp, AreaHotKeyOpensAnEditorThatSavesAndCopies)

@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
-TrayHost::TrayHost(const XvfbServer& server) : m_server(server)
+TrayHost::TrayHost(const X11Server& server) : m_server(server)
 {
     m_process.setProcessEnvironment(server.environment());
     m_process.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",

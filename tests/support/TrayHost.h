@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XvfbServer.h"
+#include "X11Server.h"
 
 #include <QPoint>
 #include <QProcess>
@@ -10,7 +10,7 @@
 // somewhere to go. Stopped when the object goes away.
 class TrayHost {
 public:
-    explicit TrayHost(const XvfbServer& server);
+    explicit TrayHost(const X11Server& server);
     ~TrayHost();
 
     bool isRunning() const { return !m_panel.isEmpty(); }
@@ -20,7 +20,7 @@ public:
     QPoint firstIconCentre() const;
 
 private:
-    const XvfbServer& m_server;
+    const X11Server& m_server;
     QProcess m_process;
     QString m_panel; // window id of the tray's panel
 };

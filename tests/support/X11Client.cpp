@@ -68,6 +68,22 @@ xcb_window_t X11Client::openWindow(const QRect& geometry, const QColor& colour, 
     return window;
 }
 
+xcb_atom_t X11Client::atom(const char* name) const
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, false, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+void X11Client::setProperty(xcb_window_t window, const char* name, const char* type, const QList<uint32_t>& values)
+{
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(name), atom(type), 32,
+                        uint32_t(values.size()), values.constData());
+    free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
 QRgb X11Client::pixel(const QPoint& at) const
 {
     xcb_get_image_reply_t* reply = xcb_get_image_reply(
@@ -103,11 +119,7 @@ void X11Client::releaseKeyboard()
 
 bool X11Client::waitUntilManaged(xcb_window_t window)
 {
-    const char name[] = "_NET_CLIENT_LIST";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, false, sizeof name - 1, name), nullptr);
-    const xcb_atom_t clientList = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(atom);
+    const xcb_atom_t clientList = atom("_NET_CLIENT_LIST");
     for (int attempt = 1; attempt <= 250; ++attempt) {
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
             m_connection,

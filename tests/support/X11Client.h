@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -22,6 +23,10 @@ public:
     void setRootPicture(const QImage& picture);
     // Opens a top-level window filled with `colour`; its id.
     xcb_window_t openWindow(const QRect& geometry, const QColor& colour, const QString& title);
+    // Sets a window's property of 32-bit items, named by atom names: a window type, say, or
+    // the frame extents a window that draws its own frame declares.
+    void setProperty(xcb_window_t window, const char* name, const char* type, const QList<uint32_t>& values);
+    xcb_atom_t atom(const char* name) const;
     // Waits until the window manager has taken `window` in, mapping it again when a window
     // manager still starting up let it pass; false when that never happens.
     bool waitUntilManaged(xcb_window_t window);

@@ -138,6 +138,42 @@ TEST_F(WaylandTwoScreens, InteractiveCoversEachScreenAndCutsFromTheOneUsed)
     }
 }
 
+// A drag that begins on one screen and ends on the other takes the rectangle dragged over the
+// whole desktop, beside a second screen at the first one's scale and at twice it.
+TEST_F(WaylandTwoScreens, DragAcrossTheScreensTakesTheRectangleDragged)
+{
+    const struct {
+        int secondScale;
+        QPoint from; // in points of the layout
+        QPoint to;
+    } cases[] = {{1, {1040, 200}, {1560, 500}}, {2, {840, 200}, {1344, 400}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.secondScale) + "x second screen");
+        setSecondScale(c.secondScale);
+        const QRect layout = firstScreen | secondScreen(c.secondScale);
+        // The pointer reaches the whole layout: the VNC frame is stretched over it.
+        session().run("swaymsg", {"input", "type:pointer", "map_to_region", "0", "0", QString::number(layout.width()),
+                                  QString::number(layout.height())});
+        const auto onFrame = [&](QPoint at) {
+            return QPoint(at.x() * vncFrame.width() / layout.width(), at.y() * vncFrame.height() / layout.height());
+        };
+        const QImage desktop = session().screen();
+        QFile::remove(shotPath());
+        auto tool = session().start(toolPath(), {"-i", "-x", shotPath()});
+        ASSERT_TRUE(runUntil([] { return toolWindows().size() == 2; }, 20000, 50));
+        session().input().drag(onFrame(c.from), onFrame(c.to));
+
+        ASSERT_TRUE(tool->waitForFinished(30000));
+        ASSERT_EQ(tool->exitCode(), 0);
+        // The picture holds the layout at the finest screen's scale.
+        const int finest = c.secondScale;
+        const QImage shot(shotPath());
+        EXPECT_TRUE(samePixels(shot, desktop.copy(QRect(c.from * finest, QSize(c.to.x() - c.from.x(), c.to.y() - c.from.y()) * finest))));
+        EXPECT_EQ(shot.dotsPerMeterX(), finest == 2 ? dotsPerMetreAt2x : dotsPerMetreAt1x);
+        ASSERT_TRUE(waitForNoWindow(toolAppId));
+    }
+}
+
 // A desktop opens a new window on the output in use, here the smaller one: the size the
 // editor asks for must fit there, so that the compositor can centre it whole.
 TEST_F(WaylandTwoScreens, FloatingEditorFitsTheSmallerScreenItOpensOn)

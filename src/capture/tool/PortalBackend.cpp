@@ -106,14 +106,13 @@ void PortalBackend::select(const QImage& picture)
 {
     const ScreensInPicture screens(picture.size());
     const auto placementOf = [&screens](QScreen* screen) {
-        const QRect area = screens.area(screen);
-        // No client may list a Wayland desktop's windows: the one thing a click can pick is
-        // the whole screen.
-        return ScreenOverlays::Placement{area, {area}, screens.unit()};
+        return ScreenOverlays::Placement{screens.area(screen), screens.unit()};
     };
+    // No client may list a Wayland desktop's windows: the one thing a click can pick is the
+    // screen under it.
     const bool opened = m_overlays.open(
-        picture, placementOf,
-        [this, picture, unit = screens.unit()](const QRect& rect, QScreen*) { finish(captured(picture.copy(rect), unit)); },
+        picture, {}, placementOf,
+        [this, picture, unit = screens.unit()](const QRect& rect) { finish(captured(picture.copy(rect), unit)); },
         [this] { finish({CaptureResult::Status::cancelled, {}, {}}); });
     if (!opened) {
         finish(failure());

@@ -1,5 +1,7 @@
 #include "SelectionOverlay.h"
 
+#include "DesktopSelection.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -46,12 +48,12 @@ QFont labelFont()
 
 }
 
-SelectionOverlay::SelectionOverlay(QScreen* screen, const QImage& desktop, const QRect& area,
-                                   const QList<QRect>& frames, qreal pixelsPerPoint)
+SelectionOverlay::SelectionOverlay(QScreen* screen, const QImage& desktop, const QRect& area, qreal pixelsPerPoint,
+                                   DesktopSelection& selection)
     : m_desktop(desktop)
-    , m_frames(frames)
     , m_area(area)
     , m_ratio(pixelsPerPoint)
+    , m_selection(selection)
 {
     m_dimmed = dimmedCopy(desktop, m_area);
     m_dimmed.setDevicePixelRatio(m_ratio);
@@ -61,6 +63,9 @@ SelectionOverlay::SelectionOverlay(QScreen* screen, const QImage& desktop, const
     setGeometry(screen->geometry());
     setCursor(Qt::CrossCursor);
     setTitle(QStringLiteral("tavelin-capture"));
+    // Only what changes is repainted: a full 4K repaint per mouse move would lag the drag.
+    connect(&selection, &DesktopSelection::markedChanged, this,
+            [this](const QRect& before, const QRect& now) { update(decoration(before) + decoration(now)); });
 }
 
 QPoint SelectionOverlay::desktopPoint(const QPointF& local) const
@@ -74,13 +79,9 @@ QRectF SelectionOverlay::localRect(const QRect& desktopRect) const
     return QRectF(QPointF(onScreen.topLeft()) / m_ratio, QSizeF(onScreen.size()) / m_ratio);
 }
 
-std::optional<QRect> SelectionOverlay::frameAt(const QPoint& desktopPoint) const
+bool SelectionOverlay::showsLabelOf(const QRect& marked) const
 {
-    for (const QRect& frame : m_frames) {
-        if (frame.contains(desktopPoint))
-            return frame & m_desktop.rect();
-    }
-    return std::nullopt;
+    return !marked.isEmpty() && m_selection.labelScreen() == m_area;
 }
 
 QRectF SelectionOverlay::labelRect(const QRect& marked) const
@@ -98,21 +99,14 @@ QRectF SelectionOverlay::labelRect(const QRect& marked) const
     return QRectF(at, box);
 }
 
+// What shows `marked` here: its part on this screen with the frame around it, and the label,
+// which only a screen showing some of it may carry.
 QRegion SelectionOverlay::decoration(const QRect& marked) const
 {
-    if (marked.isEmpty())
+    if (!marked.intersects(m_area))
         return {};
     const QRect frame = localRect(marked & m_area).toAlignedRect().adjusted(-3, -3, 3, 3);
     return QRegion(frame) + QRegion(labelRect(marked).toAlignedRect().adjusted(-1, -1, 1, 1));
-}
-
-void SelectionOverlay::mark(const QRect& rect)
-{
-    if (rect == m_marked)
-        return;
-    // Only what changes is repainted: a full 4K repaint per mouse move would lag the drag.
-    update(decoration(m_marked) + decoration(rect));
-    m_marked = rect;
 }
 
 void SelectionOverlay::paintEvent(QPaintEvent* event)
@@ -120,75 +114,52 @@ void SelectionOverlay::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setClipRegion(event->region());
     painter.drawImage(QPointF(0, 0), m_dimmed);
-    const QRect shown = m_marked & m_area;
-    if (shown.isEmpty())
+    const QRect marked = m_selection.marked();
+    if (const QRect shown = marked & m_area; !shown.isEmpty()) {
+        const QRectF local = localRect(shown);
+        painter.drawImage(local, m_desktop, shown);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(shadowColour, 1));
+        painter.drawRect(local.adjusted(-1.5, -1.5, 1.5, 1.5));
+        painter.setPen(QPen(frameColour, 1));
+        painter.drawRect(local.adjusted(-0.5, -0.5, 0.5, 0.5));
+    }
+    if (!showsLabelOf(marked))
         return;
-
-    const QRectF local = localRect(shown);
-    painter.drawImage(local, m_desktop, shown);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(shadowColour, 1));
-    painter.drawRect(local.adjusted(-1.5, -1.5, 1.5, 1.5));
-    painter.setPen(QPen(frameColour, 1));
-    painter.drawRect(local.adjusted(-0.5, -0.5, 0.5, 0.5));
-
-    const QRectF label = labelRect(m_marked);
+    const QRectF label = labelRect(marked);
     QPainterPath box;
     box.addRoundedRect(label, 4, 4);
     painter.fillPath(box, labelBackground);
     painter.setFont(labelFont());
     painter.setPen(Qt::white);
-    painter.drawText(label, Qt::AlignCenter, sizeText(m_marked.size()));
+    painter.drawText(label, Qt::AlignCenter, sizeText(marked.size()));
 }
 
 void SelectionOverlay::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton) {
-        emit cancelled();
-        return;
-    }
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_pressedAt = event->position();
-    m_isDragging = false;
+    if (event->button() == Qt::RightButton)
+        m_selection.cancel();
+    else if (event->button() == Qt::LeftButton)
+        m_selection.press(desktopPoint(event->position()));
 }
 
+// While a button is held the window it was pressed on gets the moves, wherever the pointer
+// goes: points off this screen map to the picture as well as those on it.
 void SelectionOverlay::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pressedAt) {
-        mark(frameAt(desktopPoint(event->position())).value_or(QRect()));
-        return;
-    }
-    const QPointF moved = event->position() - *m_pressedAt;
-    if (!m_isDragging && moved.manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
-        return;
-    m_isDragging = true;
-    // The selection stays on the screen where it began.
-    const QPoint from = desktopPoint(*m_pressedAt);
-    const QPoint to = desktopPoint(event->position());
-    mark(QRect(QPoint(qMin(from.x(), to.x()), qMin(from.y(), to.y())),
-               QPoint(qMax(from.x(), to.x()) - 1, qMax(from.y(), to.y()) - 1))
-         & m_area);
+    m_selection.move(desktopPoint(event->position()),
+                     qRound(QGuiApplication::styleHints()->startDragDistance() * m_ratio));
 }
 
 void SelectionOverlay::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_pressedAt)
-        return;
-    const QPointF pressedAt = *m_pressedAt;
-    m_pressedAt.reset();
-    if (!m_isDragging) {
-        if (const auto frame = frameAt(desktopPoint(pressedAt)); frame && !frame->isEmpty())
-            emit selected(*frame);
-        return;
-    }
-    m_isDragging = false;
-    if (!m_marked.isEmpty())
-        emit selected(m_marked);
+    if (event->button() == Qt::LeftButton)
+        m_selection.release(desktopPoint(event->position()));
 }
 
 void SelectionOverlay::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)
-        emit cancelled();
+        m_selection.cancel();
 }

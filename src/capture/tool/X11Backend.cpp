@@ -35,7 +35,7 @@ void X11Backend::capture(CaptureMode mode, std::function<void(CaptureResult)> do
         return;
     }
     const QScreen* primary = QGuiApplication::primaryScreen();
-    const QRect area = X11Desktop::screenArea(primary) & X11Desktop::rootRect(m_connection);
+    const QRect area = X11Desktop::screenArea(m_connection, primary) & X11Desktop::rootRect(m_connection);
     CaptureResult result {CaptureResult::Status::captured, X11Desktop::grab(m_connection, area), {}};
     if (result.image.isNull()) {
         done(failure());
@@ -53,14 +53,14 @@ void X11Backend::select(std::function<void(CaptureResult)> done)
         done(failure());
         return;
     }
-    const QList<QRect> frames = X11Desktop::windowFrames(m_connection);
     m_done = std::move(done);
-    const auto placementOf = [this, &frames](QScreen* screen) {
-        return ScreenOverlays::Placement{X11Desktop::screenArea(screen) & m_desktop.rect(), frames,
+    const auto placementOf = [this](QScreen* screen) {
+        return ScreenOverlays::Placement{X11Desktop::screenArea(m_connection, screen) & m_desktop.rect(),
                                          screen->devicePixelRatio()};
     };
     const bool opened = m_overlays.open(
-        m_desktop, placementOf, [this](const QRect& rect, QScreen* screen) { finish(cut(rect, screen)); },
+        m_desktop, X11Desktop::windowFrames(m_connection), placementOf,
+        [this](const QRect& rect) { finish(cut(rect)); },
         [this] { finish({CaptureResult::Status::cancelled, {}, {}}); });
     if (!opened) {
         finish(failure());
@@ -80,10 +80,17 @@ void X11Backend::grabKeyboard()
         m_keyboardRetry.start();
 }
 
-CaptureResult X11Backend::cut(const QRect& rect, const QScreen* screen) const
+// The picture's part with the scale of the screen showing its middle and its place on the
+// screens, where the editor opens.
+CaptureResult X11Backend::cut(const QRect& rect) const
 {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    for (const auto& overlay : m_overlays.all())
+        if (overlay->area().contains(rect.center()))
+            screen = overlay->screen();
     CaptureResult result {CaptureResult::Status::captured, m_desktop.copy(rect), {}};
     Resolution::setUnit(result.image, screen->devicePixelRatio());
+    result.image.setOffset(rect.topLeft());
     return result;
 }
 

@@ -18,7 +18,7 @@ public:
 private:
     void select(std::function<void(CaptureResult)> done);
     void finish(CaptureResult result);
-    CaptureResult cut(const QRect& rect, const QScreen* screen) const;
+    CaptureResult cut(const QRect& rect) const;
     void grabKeyboard();
 
     xcb_connection_t* m_connection = nullptr;

@@ -4,10 +4,15 @@
 #include "XcbReply.h"
 
 #include <QScreen>
+#include <xcb/randr.h>
 #include <QSysInfo>
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace X11Desktop {
 namespace {
@@ -74,10 +79,11 @@ QImage grabThroughSocket(xcb_connection_t* connection, const QRect& area, QImage
                   [](void* data) { std::free(data); }, reply);
 }
 
+// Made when no client has named it yet, so that asking for a property by it is never an error.
 xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 {
     const auto reply = owned(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, true, uint16_t(strlen(name)), name), nullptr));
+        connection, xcb_intern_atom(connection, false, uint16_t(strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
@@ -93,6 +99,25 @@ QList<uint32_t> property32(xcb_connection_t* connection, xcb_window_t window, xc
         return {};
     const auto* items = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
     return QList<uint32_t>(items, items + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+// The four numbers of a frame-extents property, if it holds them.
+std::optional<std::array<uint32_t, 4>> fourSides(xcb_get_property_reply_t* reply)
+{
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply) != 16)
+        return std::nullopt;
+    std::array<uint32_t, 4> sides;
+    std::memcpy(sides.data(), xcb_get_property_value(reply), sizeof sides);
+    return sides;
+}
+
+bool hasAtom(xcb_get_property_reply_t* reply, xcb_atom_t wanted)
+{
+    if (!reply || reply->format != 32 || wanted == XCB_ATOM_NONE)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / 4;
+    return std::find(atoms, atoms + count, wanted) != atoms + count;
 }
 
 // Top-level windows, bottom first.
@@ -126,10 +151,26 @@ QRect rootRect(xcb_connection_t* connection)
     return QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
 }
 
-QRect screenArea(const QScreen* screen)
+QRect screenArea(xcb_connection_t* connection, const QScreen* screen)
 {
     const QRect logical = screen->geometry();
-    return QRect(logical.topLeft(), (QSizeF(logical.size()) * screen->devicePixelRatio()).toSize());
+    const QSize scaled = (QSizeF(logical.size()) * screen->devicePixelRatio()).toSize();
+    QRect area(logical.topLeft(), scaled);
+    const xcb_window_t root = defaultScreen(connection)->root;
+    const auto monitors = owned(xcb_randr_get_monitors_reply(connection, xcb_randr_get_monitors(connection, root, true), nullptr));
+    if (!monitors)
+        return area;
+    // Of the monitors in the screen's place (clones share one), the one nearest its size.
+    int nearest = std::numeric_limits<int>::max();
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
+        const QRect monitor(it.data->x, it.data->y, it.data->width, it.data->height);
+        const int difference = std::abs(monitor.width() - scaled.width()) + std::abs(monitor.height() - scaled.height());
+        if (monitor.topLeft() == logical.topLeft() && difference < nearest) {
+            nearest = difference;
+            area = monitor;
+        }
+    }
+    return area;
 }
 
 QImage grab(xcb_connection_t* connection, const QRect& area)
@@ -150,6 +191,9 @@ QList<QRect> windowFrames(xcb_connection_t* connection)
 {
     const xcb_window_t root = defaultScreen(connection)->root;
     const xcb_atom_t frameExtents = atom(connection, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t shadowExtents = atom(connection, "_GTK_FRAME_EXTENTS");
+    const xcb_atom_t windowType = atom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t desktopType = atom(connection, "_NET_WM_WINDOW_TYPE_DESKTOP");
     const QList<uint32_t> windows = stackedWindows(connection, root);
 
     // Every question goes out before the first answer is awaited: one round trip in all.
@@ -158,6 +202,8 @@ QList<QRect> windowFrames(xcb_connection_t* connection)
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t origin;
         xcb_get_property_cookie_t extents;
+        xcb_get_property_cookie_t shadow;
+        xcb_get_property_cookie_t types;
     };
     QList<Questions> questions;
     questions.reserve(windows.size());
@@ -165,8 +211,9 @@ QList<QRect> windowFrames(xcb_connection_t* connection)
         questions.append({xcb_get_window_attributes(connection, window),
                           xcb_get_geometry(connection, window),
                           xcb_translate_coordinates(connection, window, root, 0, 0),
-                          xcb_get_property(connection, false, window, frameExtents,
-                                           XCB_ATOM_CARDINAL, 0, 4)});
+                          xcb_get_property(connection, false, window, frameExtents, XCB_ATOM_CARDINAL, 0, 4),
+                          xcb_get_property(connection, false, window, shadowExtents, XCB_ATOM_CARDINAL, 0, 4),
+                          xcb_get_property(connection, false, window, windowType, XCB_ATOM_ATOM, 0, 16)});
     }
 
     QList<QRect> frames;
@@ -175,17 +222,22 @@ QList<QRect> windowFrames(xcb_connection_t* connection)
         const auto geometry = owned(xcb_get_geometry_reply(connection, questions[i].geometry, nullptr));
         const auto origin = owned(xcb_translate_coordinates_reply(connection, questions[i].origin, nullptr));
         const auto extents = owned(xcb_get_property_reply(connection, questions[i].extents, nullptr));
+        const auto shadow = owned(xcb_get_property_reply(connection, questions[i].shadow, nullptr));
+        const auto types = owned(xcb_get_property_reply(connection, questions[i].types, nullptr));
         if (!attributes || !geometry || !origin || attributes->map_state != XCB_MAP_STATE_VIEWABLE
-            || attributes->override_redirect)
+            || attributes->override_redirect || hasAtom(types.get(), desktopType))
             continue;
         const int border = geometry->border_width;
         QRect frame(origin->dst_x - border, origin->dst_y - border, geometry->width + 2 * border,
                     geometry->height + 2 * border);
-        if (extents && extents->format == 32 && xcb_get_property_value_length(extents.get()) == 16) {
-            const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(extents.get()));
-            frame.adjust(-int(sides[0]), -int(sides[2]), int(sides[1]), int(sides[3]));
-        }
-        frames.append(frame);
+        // Left, right, top, bottom: the window manager's frame around the window, and the
+        // shadow a window that draws its own frame keeps inside it.
+        if (const auto sides = fourSides(extents.get()))
+            frame.adjust(-int((*sides)[0]), -int((*sides)[2]), int((*sides)[1]), int((*sides)[3]));
+        if (const auto sides = fourSides(shadow.get()))
+            frame.adjust(int((*sides)[0]), int((*sides)[2]), -int((*sides)[1]), -int((*sides)[3]));
+        if (!frame.isEmpty())
+            frames.append(frame);
     }
     return frames;
 }

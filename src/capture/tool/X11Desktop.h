@@ -22,13 +22,15 @@ QImage grab(xcb_connection_t* connection, const QRect& area);
 // The size of the root window.
 QRect rootRect(xcb_connection_t* connection);
 
-// The part of the root window that `screen` shows. Qt keeps a screen's top-left corner in
-// device pixels and scales only its size.
-QRect screenArea(const QScreen* screen);
+// The part of the root window that `screen` shows: the RandR monitor in its place, since Qt
+// keeps a screen's top-left corner in device pixels but rounds its scaled size (at 1.5× a
+// 2560-pixel screen would come back 2561 wide, a column of the next one with it).
+QRect screenArea(xcb_connection_t* connection, const QScreen* screen);
 
-// The outer frames (decorations included) of the viewable top-level windows, topmost first:
-// from the window manager's client list, or the root window's children when no window
-// manager keeps one.
+// The outer frames (decorations included, the invisible shadow margins of windows that draw
+// their own not) of the viewable top-level windows, topmost first: from the window manager's
+// client list, or the root window's children when no window manager keeps one. The desktop's
+// own window (its wallpaper and icons) is left out: a click there takes the screen.
 QList<QRect> windowFrames(xcb_connection_t* connection);
 
 // Sends the keyboard to `window`; false while another client holds it, for example the one
