@@ -63,6 +63,7 @@ CanvasView::CanvasView(const QImage& image, double unit, QWidget* parent)
     // Clicks must not take the focus from an open text field before mousePressEvent has
     // seen it: a click while typing only ends the typing.
     setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(L(S::canvasName));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
 }

@@ -1,5 +1,9 @@
 #include "ui/SegmentedControl.h"
 
+#include "ui/Contrast.h"
+#include "ui/KeyboardClick.h"
+#include "ui/SegmentAccessibility.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -11,12 +15,33 @@ QString rgba(const QColor& color)
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
 }
 
+// The selected segment in the accent colour, as dark or light as it takes for its text to read
+// and for it to stand out from the unselected ones.
+struct SelectedLook {
+    QColor background;
+    QColor text;
+};
+
+SelectedLook selectedLook(const QPalette& colors)
+{
+    const QColor ground = colors.color(QPalette::Base);
+    const QColor accent = Contrast::readable(colors.color(QPalette::Highlight), ground, Contrast::control);
+    const QColor accentText = colors.color(QPalette::HighlightedText);
+    const QColor withAccentText = Contrast::readable(accent, accentText);
+    if (Contrast::ratio(withAccentText, ground) >= Contrast::control)
+        return {withAccentText, accentText};
+    const QColor text = Contrast::blackOrWhite(accent);
+    return {Contrast::readable(accent, text), text};
 }
 
-SegmentedControl::SegmentedControl(QWidget* parent)
+}
+
+SegmentedControl::SegmentedControl(const QString& name, QWidget* parent)
     : QWidget(parent)
     , m_row(new QHBoxLayout(this))
 {
+    SegmentAccessibility::install();
+    setAccessibleName(name);
     setAttribute(Qt::WA_StyledBackground);
     m_row->setContentsMargins(2, 2, 2, 2);
     m_row->setSpacing(2);
@@ -25,18 +50,20 @@ SegmentedControl::SegmentedControl(QWidget* parent)
     applyStyle();
 }
 
-QToolButton* SegmentedControl::addSegment(const QIcon& icon, const QString& text, const QString& toolTip)
+QToolButton* SegmentedControl::addSegment(const QIcon& icon, const QString& text, const QString& toolTip,
+                                          const QString& name)
 {
     auto* segment = new QToolButton(this);
     segment->setCheckable(true);
-    segment->setFocusPolicy(Qt::NoFocus);
+    segment->setFocusPolicy(Qt::TabFocus);
+    KeyboardClick::onReturn(*segment);
     segment->setIcon(icon);
     segment->setIconSize(QSize(16, 16));
     // A squeezed segment would elide its title; the window grows to the toolbar instead.
     segment->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     segment->setText(text);
     segment->setToolTip(toolTip);
-    segment->setAccessibleName(text.isEmpty() ? toolTip : text);
+    segment->setAccessibleName(text.isEmpty() ? name : text);
     segment->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     segment->setProperty("iconOnly", text.isEmpty());
     m_group.addButton(segment, m_group.buttons().size());
@@ -70,20 +97,24 @@ void SegmentedControl::changeEvent(QEvent* event)
 void SegmentedControl::applyStyle()
 {
     const QPalette colors = palette();
-    QColor selected = colors.color(QPalette::Highlight);
-    selected.setAlphaF(0.22f);
+    const SelectedLook selected = selectedLook(colors);
     QColor frame = colors.color(QPalette::WindowText);
     frame.setAlphaF(0.18f);
     QColor hover = frame;
     hover.setAlphaF(0.08f);
-    // Set on the control, not inherited by the application's other widgets.
+    // The focused segment is ringed in its own text colour, which stands out from its ground.
+    // The ring is there, transparent, on every segment, so that focus changes no size.
     const QString style = QStringLiteral(
         "SegmentedControl { background: %1; border: 1px solid %2; border-radius: 7px; }"
-        "SegmentedControl QToolButton { border: none; border-radius: 5px; padding: 3px 6px; }"
-        "SegmentedControl QToolButton[iconOnly=\"true\"] { padding: 3px 4px; }"
+        "SegmentedControl QToolButton { border: 2px solid transparent; border-radius: 5px; padding: 1px 4px; }"
+        "SegmentedControl QToolButton[iconOnly=\"true\"] { padding: 1px 2px; }"
         "SegmentedControl QToolButton:hover { background: %3; }"
-        "SegmentedControl QToolButton:checked { background: %4; }")
-        .arg(rgba(colors.color(QPalette::Base)), rgba(frame), rgba(hover), rgba(selected));
+        "SegmentedControl QToolButton:focus { border-color: %6; }"
+        "SegmentedControl QToolButton:checked { background: %4; color: %5; }"
+        "SegmentedControl QToolButton:checked:focus { border-color: %5; }")
+        .arg(rgba(colors.color(QPalette::Base)), rgba(frame), rgba(hover), rgba(selected.background),
+             rgba(selected.text), rgba(colors.color(QPalette::ButtonText)));
+    // Set on the control, not inherited by the application's other widgets.
     if (styleSheet() != style)
         setStyleSheet(style);
 }
