@@ -25,18 +25,9 @@ double luminance(const QColor& color)
 
 double ratio(const QColor& a, const QColor& b)
 {
-    const auto [darker, lighter] = std::minmax(luminance(a), luminance(b));
-    return (lighter + 0.05) / (darker + 0.05);
-}
-
-QColor over(const QColor& color, const QColor& background)
-{
-    const QColor top = color.toRgb();
-    const QColor bottom = background.toRgb();
-    const double alpha = top.alphaF();
-    const auto mix = [alpha](double front, double back) { return front * alpha + back * (1 - alpha); };
-    return QColor::fromRgbF(float(mix(top.redF(), bottom.redF())), float(mix(top.greenF(), bottom.greenF())),
-                            float(mix(top.blueF(), bottom.blueF())));
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 QColor readable(const QColor& color, const QColor& background, double minimum)

@@ -47,6 +47,13 @@ SegmentedControl::SegmentedControl(const QString& name, QWidget* parent)
     m_row->setSpacing(2);
     m_group.setExclusive(true);
     connect(&m_group, &QButtonGroup::idClicked, this, &SegmentedControl::selectionChanged);
+    // The group is one stop of Tab, at its selected segment, however it came to be selected.
+    connect(&m_group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (!checked)
+            return;
+        for (QAbstractButton* segment : m_group.buttons())
+            segment->setFocusPolicy(segment->isChecked() ? Qt::TabFocus : Qt::NoFocus);
+    });
     applyStyle();
 }
 
@@ -55,7 +62,7 @@ QToolButton* SegmentedControl::addSegment(const QIcon& icon, const QString& text
 {
     auto* segment = new QToolButton(this);
     segment->setCheckable(true);
-    segment->setFocusPolicy(Qt::TabFocus);
+    segment->setFocusPolicy(m_group.buttons().isEmpty() ? Qt::TabFocus : Qt::NoFocus);
     KeyboardClick::onReturn(*segment);
     segment->setIcon(icon);
     segment->setIconSize(QSize(16, 16));
@@ -102,8 +109,11 @@ void SegmentedControl::applyStyle()
     frame.setAlphaF(0.18f);
     QColor hover = frame;
     hover.setAlphaF(0.08f);
-    // The focused segment is ringed in its own text colour, which stands out from its ground.
+    // The focused segment is ringed in the text colour, which stands out from the control's
+    // ground and, unless a palette makes that impossible, from the selected segment's too.
     // The ring is there, transparent, on every segment, so that focus changes no size.
+    const QColor text = colors.color(QPalette::ButtonText);
+    const QColor selectedRing = Contrast::ratio(text, selected.background) >= Contrast::control ? text : selected.text;
     const QString style = QStringLiteral(
         "SegmentedControl { background: %1; border: 1px solid %2; border-radius: 7px; }"
         "SegmentedControl QToolButton { border: 2px solid transparent; border-radius: 5px; padding: 1px 4px; }"
@@ -111,9 +121,9 @@ void SegmentedControl::applyStyle()
         "SegmentedControl QToolButton:hover { background: %3; }"
         "SegmentedControl QToolButton:focus { border-color: %6; }"
         "SegmentedControl QToolButton:checked { background: %4; color: %5; }"
-        "SegmentedControl QToolButton:checked:focus { border-color: %5; }")
+        "SegmentedControl QToolButton:checked:focus { border-color: %7; }")
         .arg(rgba(colors.color(QPalette::Base)), rgba(frame), rgba(hover), rgba(selected.background),
-             rgba(selected.text), rgba(colors.color(QPalette::ButtonText)));
+             rgba(selected.text), rgba(text), rgba(selectedRing));
     // Set on the control, not inherited by the application's other widgets.
     if (styleSheet() != style)
         setStyleSheet(style);

@@ -9,9 +9,10 @@ class QHBoxLayout;
 class QToolButton;
 
 // A row of joined buttons of which exactly one is selected, like the tool and colour choices
-// of the editor's toolbar. Screen readers see a named group of radio buttons. Tab reaches each
-// segment and Space or Return picks it, but a click leaves the keyboard focus where it was, so
-// an open text field on the canvas keeps it while the user picks another colour.
+// of the editor's toolbar. Screen readers see a named group of radio buttons, and the keyboard
+// works it as one: Tab stops at the selected segment, the arrow keys move the choice, Space or
+// Return picks the focused segment. A click leaves the keyboard focus where it was, so an open
+// text field on the canvas keeps it while the user picks another colour.
 class SegmentedControl : public QWidget {
     Q_OBJECT
 public:
