@@ -6,6 +6,7 @@
 #include "settings/QtTranslations.h"
 #include "io/WriteResult.h"
 #include "settingswindow/SettingsWindow.h"
+#include "ui/Accessibility.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
     qInstallMessageHandler(CommandLine::reportPlatformFailure);
     QApplication app(argc, argv);
     qInstallMessageHandler(silent);
+    Accessibility::install();
     app.setQuitOnLastWindowClosed(false);
     QtTranslations::follow();
 

@@ -11,6 +11,7 @@
 #include "settingswindow/ShortcutRecorder.h"
 #include "ui/OutsideText.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -259,6 +260,8 @@ void SettingsWindowController::rebuild()
         languagePopUp->addItem(nativeName(lang));
     languagePopUp->setCurrentIndex(std::max<qsizetype>(allLangs().indexOf(Settings::language()), 0));
     languagePopUp->installEventFilter(new ChoiceOnly(languagePopUp));
+    // The open list is read out under the row's title.
+    languagePopUp->view()->setAccessibleName(L(S::language));
     connect(languagePopUp, &QComboBox::activated, this, &SettingsWindowController::languageChanged);
 
     const QPointer<SettingsWindowController> self(this);

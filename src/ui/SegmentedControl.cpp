@@ -2,7 +2,6 @@
 
 #include "ui/Contrast.h"
 #include "ui/KeyboardClick.h"
-#include "ui/SegmentAccessibility.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -40,7 +39,6 @@ SegmentedControl::SegmentedControl(const QString& name, QWidget* parent)
     : QWidget(parent)
     , m_row(new QHBoxLayout(this))
 {
-    SegmentAccessibility::install();
     setAccessibleName(name);
     setAttribute(Qt::WA_StyledBackground);
     m_row->setContentsMargins(2, 2, 2, 2);

@@ -1,12 +1,13 @@
-#include "ui/SegmentAccessibility.h"
+#include "ui/Accessibility.h"
 
 #include "ui/SegmentedControl.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QToolButton>
+#include <QWidget>
 
-namespace SegmentAccessibility {
+namespace Accessibility {
 
 namespace {
 
@@ -52,6 +53,13 @@ QAccessibleInterface* describe(const QString& className, QObject* object)
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
     if (className == QLatin1String("QToolButton") && qobject_cast<SegmentedControl*>(object->parent()))
         return new SegmentInterface(static_cast<QToolButton*>(object));
+    // Reached for a widget whose own class no description claims; popups and tool windows
+    // are no windows to the user.
+    if (className == QLatin1String("QWidget") && object->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(object);
+        if (widget->windowType() == Qt::Window)
+            return new QAccessibleWidget(widget, QAccessible::Window);
+    }
     return nullptr;
 }
 
