@@ -97,8 +97,9 @@ EditorToolbar::EditorToolbar(const QList<QColor>& colors, const QStringList& col
 
 void EditorToolbar::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange)
-        tintWithAccent(*m_buttons.value(EditorAction::save), palette());
+    QAbstractButton* save = m_buttons.value(EditorAction::save);
+    if (event->type() == QEvent::PaletteChange && save)
+        tintWithAccent(*save, palette());
     QWidget::changeEvent(event);
 }
 

@@ -407,7 +407,8 @@ void SettingsWindowController::showWarning(const QString& text)
     const QString shown = text.isEmpty() ? std::exchange(m_keptWarning, QString()) : text;
     // Red, as dark or light as the window's ground needs for it to read.
     QPalette palette = m_warning->palette();
-    palette.setColor(QPalette::WindowText, Contrast::readable(SystemColors::red, QApplication::palette().color(QPalette::Window)));
+    palette.setColor(QPalette::WindowText,
+                     Contrast::readable(SystemColors::red, QApplication::palette().color(QPalette::Window)));
     m_warning->setPalette(palette);
     m_warning->setText(shown);
     if (!shown.isEmpty())
