@@ -15,17 +15,30 @@ using namespace RenderedContrast;
 
 // Every text of the window reads in each theme: titles, the small hints, the red warning, the
 // example address in the empty server field.
-class SettingsContrast : public ::testing::TestWithParam<Theme> {};
+class SettingsContrast : public ::testing::TestWithParam<Theme> {
+protected:
+    void SetUp() override
+    {
+        QApplication::setPalette(GetParam().palette);
+        // A window made in another theme is told of this one; show() builds its content anew.
+        if (QWidget* window = controller.window())
+            window->setPalette(GetParam().palette);
+        Settings::setLanguage(Lang::en);
+        Settings::setShareServer(QString());
+    }
+
+    void TearDown() override
+    {
+        controller.window()->close();
+        controller.window()->setPalette(QPalette());
+        QApplication::setPalette(lightTheme());
+    }
+
+    SettingsWindowController& controller = SettingsWindowController::shared();
+};
 
 TEST_P(SettingsContrast, EveryTextReads)
 {
-    QApplication::setPalette(GetParam().palette);
-    Settings::setLanguage(Lang::en);
-    Settings::setShareServer(QString());
-    SettingsWindowController& controller = SettingsWindowController::shared();
-    // A window made in the other theme is told of this one; its content is built anew below.
-    if (controller.window())
-        controller.window()->setPalette(GetParam().palette);
     controller.show();
     auto* token = controller.window()->findChild<QLineEdit*>(QStringLiteral("tokenField"));
     ASSERT_TRUE(token);
@@ -50,8 +63,6 @@ TEST_P(SettingsContrast, EveryTextReads)
 
     token->clear();
     emit token->editingFinished();
-    controller.window()->close();
-    QApplication::setPalette(lightTheme());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, SettingsContrast, ::testing::ValuesIn(themes()),
