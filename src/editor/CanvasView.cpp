@@ -237,6 +237,7 @@ void CanvasView::openTextField(const QPointF& at)
     field->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(255, 255, 255, 191); border: none; color: %1; }")
                              .arg(m_color.name(QColor::HexArgb)));
     field->setPlaceholderText(L(S::textPlaceholder));
+    field->setAccessibleName(title(Tool::text));
     field->installEventFilter(this);
     connect(field, &QLineEdit::textChanged, this, &CanvasView::resizeTextFieldToText);
     connect(field, &QLineEdit::returnPressed, this, &CanvasView::commitText);
