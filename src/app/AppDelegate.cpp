@@ -294,8 +294,8 @@ bool AppDelegate::ensurePermission()
 
 void AppDelegate::openImage()
 {
-    QFileDialog dialog;
-    dialog.setWindowTitle(L(S::menuOpen));
+    // Where the user's screenshots are is where an image to open most likely is.
+    QFileDialog dialog(nullptr, L(S::menuOpen), Storage::folder().toLocalFile());
     dialog.setFileMode(QFileDialog::ExistingFile);
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())

@@ -4,7 +4,9 @@
 #include "app/SelfTest.h"
 #include "app/SingleInstance.h"
 #include "settings/QtTranslations.h"
+#include "io/WriteResult.h"
 #include "settingswindow/SettingsWindow.h"
+#include "ui/Accessibility.h"
 #include "ui/RasterPlatform.h"
 
 #include <QApplication>
@@ -18,6 +20,16 @@ namespace {
 // The program logs nothing: Qt's notes (a platform that cannot raise a window without a
 // display, a missing runtime folder) are not for the user.
 void silent(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// A batch mode that could not write all its files says where and why, and fails.
+int batchStatus(const WriteResult& result, const QString& folder)
+{
+    if (result.ok())
+        return 0;
+    std::fprintf(stderr, "tavelin: could not write into %s: %s\n", folder.toLocal8Bit().constData(),
+                 result.reason().toLocal8Bit().constData());
+    return 1;
+}
 
 QStringList processArguments(int argc, char** argv)
 {
@@ -53,7 +65,7 @@ int main(int argc, char** argv)
     if (const auto& folder = args.iconsetFolder) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication drawingOnly(argc, argv);
-        return Logo::writeIconset(*folder).ok() ? 0 : 1;
+        return batchStatus(Logo::writeIconset(*folder), *folder);
     }
 
     // The settings pictures need widgets, but no more than the offscreen platform gives.
@@ -61,7 +73,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication offscreen(argc, argv);
         QtTranslations::follow();
-        return SettingsWindowController::shared().snapshots(*folder).ok() ? 0 : 1;
+        return batchStatus(SettingsWindowController::shared().snapshots(*folder), *folder);
     }
 
     if (!CommandLine::hasDisplay()) {
@@ -74,6 +86,7 @@ int main(int argc, char** argv)
     qInstallMessageHandler(CommandLine::reportPlatformFailure);
     QApplication app(argc, argv);
     qInstallMessageHandler(silent);
+    Accessibility::install();
     app.setQuitOnLastWindowClosed(false);
     QtTranslations::follow();
 

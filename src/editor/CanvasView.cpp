@@ -63,6 +63,7 @@ CanvasView::CanvasView(const QImage& image, double unit, QWidget* parent)
     // Clicks must not take the focus from an open text field before mousePressEvent has
     // seen it: a click while typing only ends the typing.
     setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(L(S::canvasName));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
 }
@@ -236,6 +237,7 @@ void CanvasView::openTextField(const QPointF& at)
     field->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(255, 255, 255, 191); border: none; color: %1; }")
                              .arg(m_color.name(QColor::HexArgb)));
     field->setPlaceholderText(L(S::textPlaceholder));
+    field->setAccessibleName(title(Tool::text));
     field->installEventFilter(this);
     connect(field, &QLineEdit::textChanged, this, &CanvasView::resizeTextFieldToText);
     connect(field, &QLineEdit::returnPressed, this, &CanvasView::commitText);

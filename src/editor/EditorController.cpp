@@ -127,6 +127,14 @@ const QList<QColor>& EditorController::colors()
     return palette;
 }
 
+QStringList EditorController::colorNames()
+{
+    QStringList names;
+    for (const S name : {S::colorRed, S::colorOrange, S::colorYellow, S::colorGreen, S::colorBlue, S::colorBlack})
+        names << L(name);
+    return names;
+}
+
 QSize EditorController::contentSize(const QSizeF& imagePoints, const std::optional<QRect>& visibleFrame)
 {
     const QSizeF frame = visibleFrame ? QSizeF(visibleFrame->size()) : QSizeF(screenlessFrame);
@@ -152,7 +160,7 @@ EditorController::Placement EditorController::place(const QSize& content, const 
 EditorController::EditorController(const LoadedImage& loaded)
     : m_window(std::make_unique<EditorWindow>())
     , m_canvas(new CanvasView(loaded.image, loaded.unit))
-    , m_toolbar(new EditorToolbar(colors()))
+    , m_toolbar(new EditorToolbar(colors(), colorNames()))
     , m_dotsPerMetre(loaded.dotsPerMetre)
 {
     m_window->setEditor(this);
@@ -216,17 +224,25 @@ void EditorController::perform(const EditorCommand& command)
     }
 }
 
+void EditorController::returnFocusToCanvas()
+{
+    // A click leaves the focus where it was (toolbar controls take it from Tab only); Tab out
+    // of a text field has committed it already.
+    if (!m_toolbar->isAncestorOf(QApplication::focusWidget()))
+        m_canvas->setFocus(Qt::OtherFocusReason);
+}
+
 void EditorController::toolChanged(int index)
 {
     m_canvas->setTool(toolFromRaw(index).value_or(Tool::arrow));
-    m_canvas->setFocus(Qt::OtherFocusReason);
+    returnFocusToCanvas();
 }
 
 void EditorController::colorChanged(int index)
 {
     m_canvas->setColor(colors().value(std::max(index, 0)));
     // Taking the focus from an open text field commits it, in the colour just chosen.
-    m_canvas->setFocus(Qt::OtherFocusReason);
+    returnFocusToCanvas();
 }
 
 std::optional<QImage> EditorController::exportImage() const

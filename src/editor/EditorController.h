@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QRect>
 #include <QSize>
+#include <QStringList>
 #include <QUrl>
 #include <memory>
 #include <optional>
@@ -33,6 +34,8 @@ public:
     static const QList<EditorController*>& openEditors();
     // Red, orange, yellow, green, blue, black: the colour segments in order.
     static const QList<QColor>& colors();
+    // Their names in the current language, in the same order.
+    static QStringList colorNames();
     // The window's content size for an image of `imagePoints` (pixels ÷ unit) on a screen
     // whose free area is `visibleFrame` (none: no screen).
     static QSize contentSize(const QSizeF& imagePoints, const std::optional<QRect>& visibleFrame);
@@ -67,6 +70,8 @@ public:
     EditorToolbar& toolbar() const { return *m_toolbar; }
 
 private:
+    // After a pick on the toolbar. A pick by keyboard leaves the focus there, for the next Tab.
+    void returnFocusToCanvas();
     void toolChanged(int index);
     void colorChanged(int index);
     // The edited image, carrying the resolution of the file it came from.

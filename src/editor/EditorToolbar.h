@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class QAbstractButton;
@@ -17,18 +18,21 @@ class SegmentedControl;
 class EditorToolbar : public QWidget {
     Q_OBJECT
 public:
-    // `colors` in segment order.
-    EditorToolbar(const QList<QColor>& colors, QWidget* parent = nullptr);
+    // `colors` in segment order, each named to screen readers by the same entry of `colorNames`.
+    EditorToolbar(const QList<QColor>& colors, const QStringList& colorNames, QWidget* parent = nullptr);
 
     SegmentedControl* toolControl() const { return m_toolControl; }
     SegmentedControl* colorControl() const { return m_colorControl; }
     // The button of `action`; null for an action without one.
     QAbstractButton* button(EditorAction action) const { return m_buttons.value(action); }
 
-    // A 12-point disc of `color` with a soft grey rim, in a 14-point square.
+    // A 12-point disc of `color` with a dark and a light rim, in a 14-point square.
     static QIcon swatch(const QColor& color);
 
     static constexpr int barHeight = 48;
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     SegmentedControl* m_toolControl;

@@ -128,6 +128,14 @@ constexpr std::array<Texts, stringKeyCount> table{{
     {"The access key must be one line of visible characters, without spaces.",
      "Ключ доступу має бути одним рядком видимих символів, без пробілів.",
      "Ключ доступа должен быть одной строкой видимых символов, без пробелов."},
+    {"Tools", "Інструменти", "Инструменты"},
+    {"Red", "Червоний", "Красный"},
+    {"Orange", "Помаранчевий", "Оранжевый"},
+    {"Yellow", "Жовтий", "Жёлтый"},
+    {"Green", "Зелений", "Зелёный"},
+    {"Blue", "Синій", "Синий"},
+    {"Black", "Чорний", "Чёрный"},
+    {"Image", "Зображення", "Изображение"},
 }};
 
 const QString placeholder = QStringLiteral("%@");

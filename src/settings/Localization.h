@@ -76,9 +76,18 @@ enum class S {
     settingsNotSaved,
     keyNotSaved,
     keyMalformed,
+    // What screen readers call the editor's parts that show no text of their own.
+    toolsGroup,
+    colorRed,
+    colorOrange,
+    colorYellow,
+    colorGreen,
+    colorBlue,
+    colorBlack,
+    canvasName,
 };
-inline constexpr int stringKeyCount = 58;
-static_assert(static_cast<int>(S::keyMalformed) + 1 == stringKeyCount);
+inline constexpr int stringKeyCount = 66;
+static_assert(static_cast<int>(S::canvasName) + 1 == stringKeyCount);
 
 // The text of `key` in `lang`.
 QString text(S key, Lang lang);

@@ -1,5 +1,6 @@
 #include "settingswindow/SettingsWindow.h"
 
+#include "ui/Contrast.h"
 #include "ui/SystemColors.h"
 #include "io/PngWriter.h"
 #include "settings/HotKeyWay.h"
@@ -10,6 +11,7 @@
 #include "settingswindow/ShortcutRecorder.h"
 #include "ui/OutsideText.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -58,7 +60,8 @@ QLabel* hintLabel(const QString& text)
     font.setPointSizeF(font.pointSizeF() * smallFontRatio);
     label->setFont(font);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
+    palette.setColor(QPalette::WindowText,
+                     Contrast::readable(palette.color(QPalette::PlaceholderText), palette.color(QPalette::Window)));
     label->setPalette(palette);
     fitWrappingLabel(label, hintWidth);
     return label;
@@ -154,6 +157,11 @@ QLineEdit* textField(const QString& text)
 {
     auto* field = new QLineEdit(text);
     field->setFixedWidth(fieldWidth);
+    // The example address is text to read too.
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::PlaceholderText,
+                     Contrast::readable(palette.color(QPalette::PlaceholderText), palette.color(QPalette::Base)));
+    field->setPalette(palette);
     return field;
 }
 
@@ -171,9 +179,6 @@ SettingsWindowController::SettingsWindowController() : m_warning(new QLabel)
     m_warning->setObjectName(QStringLiteral("warning"));
     m_warning->setTextFormat(Qt::PlainText);
     m_warning->setWordWrap(true);
-    QPalette palette = m_warning->palette();
-    palette.setColor(QPalette::WindowText, SystemColors::red);
-    m_warning->setPalette(palette);
     m_warning->hide();
     connect(&Settings::notifier(), &SettingsNotifier::writeFailed, this,
             &SettingsWindowController::settingsNotWritten);
@@ -210,6 +215,8 @@ void SettingsWindowController::show()
 
 WriteResult SettingsWindowController::snapshots(const QString& dir)
 {
+    // Made as the icon set makes its folder; one that cannot be made fails every write below.
+    QDir().mkpath(dir);
     const Lang stored = Settings::language();
     WriteResult result = WriteResult::done();
     for (Lang lang : allLangs()) {
@@ -253,6 +260,8 @@ void SettingsWindowController::rebuild()
         languagePopUp->addItem(nativeName(lang));
     languagePopUp->setCurrentIndex(std::max<qsizetype>(allLangs().indexOf(Settings::language()), 0));
     languagePopUp->installEventFilter(new ChoiceOnly(languagePopUp));
+    // The open list is read out under the row's title.
+    languagePopUp->view()->setAccessibleName(L(S::language));
     connect(languagePopUp, &QComboBox::activated, this, &SettingsWindowController::languageChanged);
 
     const QPointer<SettingsWindowController> self(this);
@@ -274,6 +283,9 @@ void SettingsWindowController::rebuild()
     folderLayout->setSpacing(folderRowSpacing);
     folderLayout->addWidget(folder);
     folderLayout->addWidget(changeButton);
+    // The row's label leads to its button, which tells a screen reader the folder it changes.
+    folderRow->setFocusProxy(changeButton);
+    changeButton->setAccessibleDescription(QDir::toNativeSeparators(Settings::saveFolder().toLocalFile()));
 
     m_serverField = textField(Settings::shareServer());
     m_serverField->setObjectName(QStringLiteral("serverField"));
@@ -288,9 +300,16 @@ void SettingsWindowController::rebuild()
     grid->setHorizontalSpacing(gridSpacing);
     grid->setVerticalSpacing(gridSpacing);
     int row = 0;
+    // A titled row's label is the buddy of its control, which screen readers take as the
+    // control's label; a field, whose own text is its value, is named by the title too.
     const auto addRow = [&](const QString& title, QWidget* control) {
-        if (!title.isEmpty())
-            grid->addWidget(new QLabel(title), row, 0, Qt::AlignRight | Qt::AlignVCenter);
+        if (!title.isEmpty()) {
+            auto* label = new QLabel(title);
+            label->setBuddy(control->focusProxy() ? control->focusProxy() : control);
+            if (!control->focusProxy())
+                control->setAccessibleName(title);
+            grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignVCenter);
+        }
         grid->addWidget(control, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
         ++row;
     };
@@ -386,6 +405,11 @@ void SettingsWindowController::showWarning(const QString& text)
     // A change that could not be stored is still reported when the action that made it ends
     // by clearing the warning.
     const QString shown = text.isEmpty() ? std::exchange(m_keptWarning, QString()) : text;
+    // Red, as dark or light as the window's ground needs for it to read.
+    QPalette palette = m_warning->palette();
+    palette.setColor(QPalette::WindowText,
+                     Contrast::readable(SystemColors::red, QApplication::palette().color(QPalette::Window)));
+    m_warning->setPalette(palette);
     m_warning->setText(shown);
     if (!shown.isEmpty())
         fitWrappingLabel(m_warning, warningWidth);

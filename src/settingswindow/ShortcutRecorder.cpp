@@ -137,4 +137,6 @@ void ShortcutRecorder::handle(const QKeyEvent& event)
 void ShortcutRecorder::updateTitle()
 {
     setText(m_recording ? L(S::pressShortcut) : m_current.display());
+    // The window names the button by its row; what it holds is read after the name.
+    setAccessibleDescription(text());
 }

@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -282,6 +283,101 @@ TEST_F(EditorTest, ColourSegmentsSetTheCanvasColour)
     colors.findChildren<QToolButton*>().at(4)->click();
     EXPECT_EQ(editor.canvas().color(), EditorController::colors().at(4));
     EXPECT_EQ(EditorController::colors().at(5), QColor(Qt::black));
+}
+
+// Tab goes from the canvas through every toolbar control in order and back, Shift+Tab the
+// other way; a choice of segments is one stop, at its selected segment, where the arrow keys
+// move the choice. The editor's keys work wherever the focus is.
+TEST_F(EditorTest, KeyboardReachesEveryToolbarControl)
+{
+    EditorController& editor = openEditor();
+    ASSERT_TRUE(runUntil([&] { return editor.canvas().hasFocus(); }));
+    const EditorToolbar& toolbar = editor.toolbar();
+    const auto segment = [](const SegmentedControl* control, int index) {
+        return control->findChildren<QToolButton*>().at(index);
+    };
+    editor.select(Tool::highlight);
+    QList<QWidget*> expected{segment(toolbar.toolControl(), 3), segment(toolbar.colorControl(), 0)};
+    for (const EditorAction action : {EditorAction::autoBlur, EditorAction::undo, EditorAction::link,
+                                      EditorAction::copy, EditorAction::save})
+        expected << toolbar.button(action);
+    expected << &editor.canvas();
+
+    QList<QWidget*> reached;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        press(Qt::Key_Tab);
+        reached << QApplication::focusWidget();
+    }
+    EXPECT_EQ(reached, expected);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), toolbar.button(EditorAction::save));
+
+    const struct {
+        QToolButton* start;
+        int key;
+        QToolButton* end;
+    } moves[] = {
+        {segment(toolbar.toolControl(), 3), Qt::Key_Right, segment(toolbar.toolControl(), 4)},
+        {segment(toolbar.toolControl(), 4), Qt::Key_Left, segment(toolbar.toolControl(), 3)},
+        {segment(toolbar.colorControl(), 0), Qt::Key_Right, segment(toolbar.colorControl(), 1)},
+    };
+    for (const auto& [start, key, end] : moves) {
+        start->setFocus(Qt::TabFocusReason);
+        press(key);
+        EXPECT_TRUE(end->hasFocus());
+        EXPECT_TRUE(end->isChecked());
+    }
+    EXPECT_EQ(editor.canvas().tool(), Tool::highlight);
+    EXPECT_EQ(editor.canvas().color(), EditorController::colors().at(1));
+
+    press(Qt::Key_B);
+    EXPECT_EQ(editor.canvas().tool(), Tool::blur);
+    editor.canvas().setFocus(Qt::TabFocusReason);
+    press(Qt::Key_R);
+    EXPECT_EQ(editor.canvas().tool(), Tool::rect);
+}
+
+// Space and Return act on the focused control as a click would, and the focus stays there for
+// the next Tab.
+TEST_F(EditorTest, SpaceAndReturnActOnTheFocusedControl)
+{
+    EditorController& editor = openEditor();
+    drawArrow(editor.canvas());
+    ASSERT_EQ(editor.canvas().items().size(), 1);
+    const EditorToolbar& toolbar = editor.toolbar();
+    const auto segment = [](const SegmentedControl* control, int index) {
+        return control->findChildren<QToolButton*>().at(index);
+    };
+    const struct {
+        QAbstractButton* control;
+        int key;
+        std::function<bool()> acted;
+    } cases[] = {
+        {segment(toolbar.colorControl(), 3), Qt::Key_Return,
+         [&] { return editor.canvas().color() == EditorController::colors().at(3); }},
+        {segment(toolbar.colorControl(), 5), Qt::Key_Space,
+         [&] { return editor.canvas().color() == EditorController::colors().at(5); }},
+        {segment(toolbar.toolControl(), 4), Qt::Key_Space, [&] { return editor.canvas().tool() == Tool::blur; }},
+        {segment(toolbar.toolControl(), 2), Qt::Key_Enter, [&] { return editor.canvas().tool() == Tool::text; }},
+        {toolbar.button(EditorAction::undo), Qt::Key_Return, [&] { return editor.canvas().items().isEmpty(); }},
+    };
+    for (const auto& [control, key, acted] : cases) {
+        SCOPED_TRACE(control->accessibleName().toStdString());
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        press(key);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &release);
+        EXPECT_TRUE(acted());
+        EXPECT_TRUE(control->hasFocus());
+        if (control->isCheckable())
+            EXPECT_TRUE(control->isChecked());
+    }
+    QAbstractButton* copy = toolbar.button(EditorAction::copy);
+    copy->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(isOpen(&editor));
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("image/png"));
 }
 
 TEST_F(EditorTest, LettersSelectToolsByKeyPosition)

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QSettings>
@@ -45,6 +46,33 @@ TEST(SettingsSnapshotsEntry, WritesOnePicturePerLanguageSilentlyWithoutADisplay)
         EXPECT_GE(picture.height(), 300) << name.toStdString();
     }
     EXPECT_EQ(storedLanguage(), QStringLiteral("ru"));
+}
+
+// Both batch modes that fill a folder make it, or say why they could not.
+TEST(SettingsSnapshotsEntry, BatchFoldersAreMadeOrTheFailureIsSaid)
+{
+    QTemporaryDir scratch;
+    QFile blocker(scratch.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    for (const QString flag : {QStringLiteral("--snapshot-settings"), QStringLiteral("--make-iconset")}) {
+        for (const bool possible : {true, false}) {
+            const QString folder = scratch.filePath((possible ? QStringLiteral("a/b") : QStringLiteral("file/b")) + flag);
+            SCOPED_TRACE((flag + QLatin1Char(' ') + folder).toStdString());
+            QProcess tavelin;
+            tavelin.setProcessEnvironment(environment);
+            tavelin.start(QStringLiteral(TAVELIN_BINARY_DIR "/tavelin"), {flag, folder});
+            ASSERT_TRUE(tavelin.waitForFinished(120000));
+            EXPECT_EQ(tavelin.exitCode(), possible ? 0 : 1);
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files).isEmpty(), !possible);
+            const QString errors = QString::fromLocal8Bit(tavelin.readAllStandardError());
+            EXPECT_EQ(errors.contains(folder) && errors.contains(QStringLiteral("Not a directory")), !possible)
+                << errors.toStdString();
+        }
+    }
 }
 
 }

@@ -447,14 +447,29 @@ TEST_F(SettingsWindowTest, SnapshotsEveryLanguageAndRestoresTheStoredOne)
     EXPECT_FALSE(window()->isVisible());
 }
 
-TEST_F(SettingsWindowTest, SnapshotsIntoAMissingFolderWriteNothingAndStillRestore)
+// A missing folder is made with its parents; one that cannot be made (a file stands in its
+// way) fails, and the window still ends as it began.
+TEST_F(SettingsWindowTest, SnapshotsMakeTheirFolderOrFailAndStillRestore)
 {
     QTemporaryDir dir;
-    Settings::setLanguage(Lang::ru);
-    EXPECT_FALSE(controller().snapshots(dir.filePath(QStringLiteral("missing"))).ok());
-    EXPECT_TRUE(QDir(dir.path()).isEmpty());
-    EXPECT_EQ(Settings::language(), Lang::ru);
-    EXPECT_FALSE(window()->isVisible());
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const struct {
+        QString folder;
+        bool written;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("missing/nested")), true},
+        {dir.filePath(QStringLiteral("file/below")), false},
+    };
+    for (const auto& [folder, written] : cases) {
+        SCOPED_TRACE(folder.toStdString());
+        Settings::setLanguage(Lang::ru);
+        EXPECT_EQ(controller().snapshots(folder).ok(), written);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), written ? 3 : 0);
+        EXPECT_EQ(Settings::language(), Lang::ru);
+        EXPECT_FALSE(window()->isVisible());
+    }
 }
 
 }

@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -132,6 +136,32 @@ TEST_F(AppDelegateTest, StatusMenuFollowsTheLanguageAndTheShortcuts)
     Settings::setAreaShortcut({23, HotKeyModifier::command | HotKeyModifier::option}); // Ctrl+Alt+5
     expectEntries(tray->contextMenu(), expected(Lang::en, "Ctrl+Alt+5"));
     EXPECT_EQ(tray->toolTip(), text(S::appTooltip, Lang::en));
+}
+
+// The open dialog starts where the screenshots are, made if it is missing, wherever the
+// program was started from.
+TEST_F(AppDelegateTest, OpenImageStartsInTheScreenshotsFolder)
+{
+    QTemporaryDir scratch;
+    const QString shots = scratch.filePath(QStringLiteral("shots"));
+    Settings::setSaveFolder(QUrl::fromLocalFile(shots));
+    const auto delegate = launch();
+    QAction* open = nullptr;
+    for (QAction* action : delegate->statusItem()->contextMenu()->actions())
+        if (action->text().startsWith(text(S::menuOpen, Lang::uk)))
+            open = action;
+    ASSERT_TRUE(open);
+
+    QString shownFolder;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            shownFolder = dialog->directory().absolutePath();
+            dialog->reject();
+        }
+    });
+    open->trigger();
+    EXPECT_EQ(shownFolder, shots);
+    EXPECT_NE(QDir::currentPath(), shots);
 }
 
 // An open menu holds the keyboard: its items' keys must work there, as they are shown.
