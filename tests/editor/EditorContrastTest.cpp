@@ -27,7 +27,7 @@ protected:
         QApplication::setPalette(GetParam().palette);
         QImage image(1200, 500, QImage::Format_RGB32);
         image.fill(Qt::white);
-        editor = std::make_unique<EditorController>(image, 1.0);
+        editor = std::make_unique<EditorController>(LoadedImage {image, 1.0, 0});
         editor->show();
         runUntil([this] { return editor->window().isActiveWindow(); });
     }
