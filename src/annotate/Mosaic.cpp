@@ -1,0 +1,225 @@
+#include "annotate/Mosaic.h"
+
+#include "io/HugePages.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Where the squares begin along one side, counted from the left (or bottom) edge, ending with
+// `length`; squares of a fractional block are rounded to whole pixels.
+std::vector<int> squareEdges(int length, double block)
+{
+    std::vector<int> edges{0};
+    for (int k = 1; edges.back() < length; ++k)
+        edges.push_back(std::min(length, int(std::lround(k * block))));
+    return edges;
+}
+
+// The same edges counted from the top: the rows of squares from the top row down.
+std::vector<int> fromTop(const std::vector<int>& fromBottom, int height)
+{
+    std::vector<int> edges;
+    edges.reserve(fromBottom.size());
+    for (auto edge = fromBottom.rbegin(); edge != fromBottom.rend(); ++edge)
+        edges.push_back(height - *edge);
+    return edges;
+}
+
+// One pixel: the mean of each byte of the pixels in a square, from their sums.
+std::uint32_t meanPixel(const std::uint64_t (&sums)[4], std::uint64_t count)
+{
+    std::uint32_t pixel = 0;
+    auto* bytes = reinterpret_cast<uchar*>(&pixel);
+    for (int channel = 0; channel < 4; ++channel)
+        bytes[channel] = uchar((sums[channel] + count / 2) / count);
+    return pixel;
+}
+
+// The squares [first, last] along one side that hold any pixel of [from, to).
+struct Span {
+    int first;
+    int last;
+};
+
+Span touched(const std::vector<int>& edges, double from, double to)
+{
+    const auto squareOf = [&](double pixel) {
+        return int(std::upper_bound(edges.begin(), edges.end(), int(pixel)) - edges.begin()) - 1;
+    };
+    const int count = int(edges.size()) - 1;
+    return {std::clamp(squareOf(std::floor(from)), 0, count - 1), std::clamp(squareOf(std::ceil(to) - 1), 0, count - 1)};
+}
+
+// `mean` (premultiplied) lightened or darkened by `shade` in each colour channel, at its own
+// coverage.
+QRgb shaded(QRgb mean, int shade)
+{
+    const int alpha = qAlpha(mean);
+    const int delta = (shade * alpha + (shade < 0 ? -127 : 127)) / 255;
+    const auto channel = [&](int value) { return std::clamp(value + delta, 0, alpha); };
+    return qRgba(channel(qRed(mean)), channel(qGreen(mean)), channel(qBlue(mean)), alpha);
+}
+
+// The part of user space that the painter's device shows (within its clip).
+QRectF shownPart(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    // Generous where the device's size is already in device pixels: this only bounds the work.
+    const qreal ratio = std::max<qreal>(1, device->devicePixelRatio());
+    bool invertible = false;
+    const QTransform toUser = painter.deviceTransform().inverted(&invertible);
+    if (!invertible)
+        return {};
+    QRectF shown = toUser.mapRect(QRectF(0, 0, device->width() * ratio, device->height() * ratio));
+    if (painter.hasClipping())
+        shown &= painter.clipBoundingRect();
+    return shown;
+}
+
+}
+
+struct Mosaic::Grid {
+    QSize size;
+    QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    std::vector<int> columns; // left edges, then the width
+    std::vector<int> rows;    // top edges, then the height
+    std::vector<QRgb> means;  // premultiplied, row by row from the top
+    std::vector<qint8> shades;
+
+    std::size_t index(int column, int row) const { return std::size_t(row) * (columns.size() - 1) + std::size_t(column); }
+
+    // The mean colour of the squares of `columns` × `rows`, each weighed by its pixels.
+    QRgb meanOf(Span across, Span down) const
+    {
+        std::uint64_t sums[4] = {};
+        std::uint64_t count = 0;
+        for (int row = down.first; row <= down.last; ++row) {
+            const std::uint64_t height = std::uint64_t(rows[std::size_t(row) + 1] - rows[std::size_t(row)]);
+            for (int column = across.first; column <= across.last; ++column) {
+                const std::uint64_t pixels = height * std::uint64_t(columns[std::size_t(column) + 1] - columns[std::size_t(column)]);
+                const auto* bytes = reinterpret_cast<const uchar*>(&means[index(column, row)]);
+                for (int channel = 0; channel < 4; ++channel)
+                    sums[channel] += bytes[channel] * pixels;
+                count += pixels;
+            }
+        }
+        return meanPixel(sums, count);
+    }
+};
+
+Mosaic::Mosaic(const QImage& image, double block)
+{
+    if (image.isNull())
+        return;
+    // Means of premultiplied bytes are the correct means of colours with alpha; opaque RGB32
+    // keeps its alpha byte at 255 through the means.
+    const QImage source = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied
+        ? image
+        : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (source.isNull())
+        return;
+    auto grid = std::make_shared<Grid>();
+    grid->size = source.size();
+    grid->format = source.format();
+    const int width = source.width();
+    const int height = source.height();
+    const double side = std::clamp(std::isnan(block) ? 1.0 : block, 1.0, double(std::max(width, height)));
+    grid->columns = squareEdges(width, side);
+    grid->rows = fromTop(squareEdges(height, side), height);
+    const std::size_t columnCount = grid->columns.size() - 1;
+    const std::size_t rowCount = grid->rows.size() - 1;
+    grid->means.resize(columnCount * rowCount);
+
+    // One pass: each band of rows is summed per byte column, then every square of the band
+    // takes the mean of its columns' sums.
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    std::vector<std::uint32_t> columnSums(rowBytes);
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        const int top = grid->rows[row];
+        const int bottom = grid->rows[row + 1];
+        std::fill(columnSums.begin(), columnSums.end(), 0);
+        for (int y = top; y < bottom; ++y) {
+            const uchar* line = source.constScanLine(y);
+            for (std::size_t i = 0; i < rowBytes; ++i)
+                columnSums[i] += line[i];
+        }
+        for (std::size_t column = 0; column < columnCount; ++column) {
+            const int left = grid->columns[column];
+            const int right = grid->columns[column + 1];
+            std::uint64_t sums[4] = {};
+            for (int x = left; x < right; ++x) {
+                for (int channel = 0; channel < 4; ++channel)
+                    sums[channel] += columnSums[std::size_t(x) * 4 + std::size_t(channel)];
+            }
+            grid->means[row * columnCount + column] = meanPixel(sums, std::uint64_t(right - left) * std::uint64_t(bottom - top));
+        }
+    }
+
+    // From the system's generator: what others could predict, they could take away again.
+    std::vector<quint32> draws(grid->means.size());
+    QRandomGenerator::system()->fillRange(draws.data(), qsizetype(draws.size()));
+    grid->shades.reserve(draws.size());
+    for (const quint32 draw : draws)
+        grid->shades.push_back(qint8(int(draw % (2 * shadeRange + 1)) - shadeRange));
+    m_grid = std::move(grid);
+}
+
+QSize Mosaic::size() const
+{
+    return m_grid ? m_grid->size : QSize();
+}
+
+void Mosaic::paint(QPainter& painter, const QRectF& region) const
+{
+    if (!m_grid)
+        return;
+    const Grid& grid = *m_grid;
+    const QRectF inside = region.normalized() & QRectF(QPointF(0, 0), QSizeF(grid.size));
+    if (inside.isEmpty())
+        return;
+    const Span across = touched(grid.columns, inside.left(), inside.right());
+    const Span down = touched(grid.rows, inside.top(), inside.bottom());
+    // Over the whole region, whatever part of it this painter shows, so that pictures drawn in
+    // parts agree.
+    const QRgb mean = grid.meanOf(across, down);
+
+    // With a margin for smooth scaling, which reads the pixels next to those it shows.
+    const QRectF shown = inside & shownPart(painter).adjusted(-2, -2, 2, 2);
+    if (shown.isEmpty())
+        return;
+    const Span shownAcross = touched(grid.columns, shown.left(), shown.right());
+    const Span shownDown = touched(grid.rows, shown.top(), shown.bottom());
+    const int left = grid.columns[std::size_t(shownAcross.first)];
+    const int top = grid.rows[std::size_t(shownDown.first)];
+    const QRect tileRect(QPoint(left, top), QPoint(grid.columns[std::size_t(shownAcross.last) + 1] - 1,
+                                                   grid.rows[std::size_t(shownDown.last) + 1] - 1));
+    QImage tile = HugePages::newImage(tileRect.size(), grid.format);
+    if (tile.isNull())
+        return;
+    for (int row = shownDown.first; row <= shownDown.last; ++row) {
+        const int firstLine = grid.rows[std::size_t(row)] - top;
+        const int endLine = grid.rows[std::size_t(row) + 1] - top;
+        auto* line = reinterpret_cast<QRgb*>(tile.scanLine(firstLine));
+        for (int column = shownAcross.first; column <= shownAcross.last; ++column) {
+            const QRgb colour = shaded(mean, grid.shades[grid.index(column, row)]);
+            std::fill(line + grid.columns[std::size_t(column)] - left, line + grid.columns[std::size_t(column) + 1] - left, colour);
+        }
+        for (int y = firstLine + 1; y < endLine; ++y)
+            std::memcpy(tile.scanLine(y), line, std::size_t(tile.width()) * 4);
+    }
+
+    painter.save();
+    painter.setClipRect(region, Qt::IntersectClip);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRectF(tileRect), tile);
+    painter.restore();
+}
