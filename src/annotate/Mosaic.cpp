@@ -24,16 +24,6 @@ std::vector<int> squareEdges(int length, double block)
     return edges;
 }
 
-// The same edges counted from the top: the rows of squares from the top row down.
-std::vector<int> fromTop(const std::vector<int>& fromBottom, int height)
-{
-    std::vector<int> edges;
-    edges.reserve(fromBottom.size());
-    for (auto edge = fromBottom.rbegin(); edge != fromBottom.rend(); ++edge)
-        edges.push_back(height - *edge);
-    return edges;
-}
-
 // One pixel: the mean of each byte of the pixels in a square, from their sums.
 std::uint32_t meanPixel(const std::uint64_t (&sums)[4], std::uint64_t count)
 {
@@ -131,10 +121,9 @@ Mosaic::Mosaic(const QImage& image, double block)
     grid->size = source.size();
     grid->format = source.format();
     const int width = source.width();
-    const int height = source.height();
-    const double side = std::clamp(std::isnan(block) ? 1.0 : block, 1.0, double(std::max(width, height)));
-    grid->columns = squareEdges(width, side);
-    grid->rows = fromTop(squareEdges(height, side), height);
+    Edges edges = gridOf(source.size(), block);
+    grid->columns = std::move(edges.columns);
+    grid->rows = std::move(edges.rows);
     const std::size_t columnCount = grid->columns.size() - 1;
     const std::size_t rowCount = grid->rows.size() - 1;
     grid->means.resize(columnCount * rowCount);
@@ -171,6 +160,16 @@ Mosaic::Mosaic(const QImage& image, double block)
     for (const quint32 draw : draws)
         grid->shades.push_back(qint8(int(draw % (2 * shadeRange + 1)) - shadeRange));
     m_grid = std::move(grid);
+}
+
+Mosaic::Edges Mosaic::gridOf(QSize size, double block)
+{
+    const double side = std::clamp(std::isnan(block) ? 1.0 : block, 1.0, double(std::max({size.width(), size.height(), 1})));
+    Edges edges{squareEdges(size.width(), side), {}};
+    const std::vector<int> fromBottom = squareEdges(size.height(), side);
+    for (auto edge = fromBottom.rbegin(); edge != fromBottom.rend(); ++edge)
+        edges.rows.push_back(size.height() - *edge);
+    return edges;
 }
 
 QSize Mosaic::size() const

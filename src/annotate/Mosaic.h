@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QSize>
 #include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -26,6 +27,15 @@ public:
     // Squares smaller than a pixel (or no number at all) are taken as single pixels, so that a
     // region is hidden whatever the block.
     Mosaic(const QImage& image, double block);
+
+    // The squares' edges across an image from its left edge and down it from its top edge, each
+    // list ending with the image's side: the grid tied to the bottom-left corner, the partial
+    // squares along the right and top edges.
+    struct Edges {
+        std::vector<int> columns;
+        std::vector<int> rows;
+    };
+    static Edges gridOf(QSize size, double block);
 
     bool isNull() const { return !m_grid; }
     QSize size() const;
