@@ -1,10 +1,13 @@
 #include "support/BlurAttack.h"
 
-#include "annotate/Mosaic.h"
+#include "annotate/Renderer.h"
+#include "io/ParallelTasks.h"
+#include "io/PngWriter.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -223,6 +226,11 @@ private:
     QFontMetricsF m_metrics;
 };
 
+QImage throughPng(const QImage& image)
+{
+    return QImage::fromData(PngWriter::encode(image), "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
 struct Guess {
     QString text;
     double score = 0;
@@ -284,9 +292,9 @@ QString resolvedFamily(const Style& style)
     return QFontInfo(fontOf(style)).family();
 }
 
-QImage withSquareMeans(const QImage& screen, const Scene& scene)
+QImage exportedWithSquareMeans(const Scene& scene)
 {
-    const QImage source = screen.convertToFormat(QImage::Format_RGB32);
+    const QImage source = draw(scene, scene.value);
     const Grid grid(source.size(), scene.block);
     QImage means(source.size(), QImage::Format_RGB32);
     for (std::size_t row = 0; row + 1 < grid.rows.size(); ++row) {
@@ -316,7 +324,41 @@ QImage withSquareMeans(const QImage& screen, const Scene& scene)
     painter.setClipRect(scene.blurred);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, means);
-    return result;
+    painter.end();
+    return throughPng(result);
+}
+
+QImage exported(const Scene& scene)
+{
+    const QImage screen = draw(scene, scene.value);
+    const std::optional<QImage> image = Renderer::exportImage(
+        screen, Renderer::pixelate(screen, scene.block), {{Annotation::Blur{scene.blurred}}}, scene.style.scale);
+    return image ? throughPng(*image) : QImage();
+}
+
+QImage meanOfExports(const Scene& scene, int copies)
+{
+    std::vector<double> sums(std::size_t(scene.size.width()) * std::size_t(scene.size.height()) * 3);
+    for (int copy = 0; copy < copies; ++copy) {
+        const QImage picture = exported(scene);
+        std::size_t i = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                sums[i++] += qRed(pixel);
+                sums[i++] += qGreen(pixel);
+                sums[i++] += qBlue(pixel);
+            }
+        }
+    }
+    QImage mean(scene.size, QImage::Format_RGB32);
+    std::size_t i = 0;
+    for (int y = 0; y < mean.height(); ++y) {
+        for (int x = 0; x < mean.width(); ++x, i += 3)
+            mean.setPixel(x, y, qRgb(int(std::lround(sums[i] / copies)), int(std::lround(sums[i + 1] / copies)),
+                                     int(std::lround(sums[i + 2] / copies))));
+    }
+    return mean;
 }
 
 Reading attack(const QImage& picture, const Scene& scene, int beamWidth)
@@ -362,6 +404,17 @@ Reading attack(const QImage& picture, const Scene& scene, int beamWidth)
     reading.exact = reading.best == scene.value;
     reading.inTop3 = reading.top.mid(0, 3).contains(scene.value);
     return reading;
+}
+
+std::vector<Reading> attackEach(const std::vector<Scene>& scenes, const std::function<QImage(const Scene&)>& picture,
+                                int beamWidth)
+{
+    std::vector<Reading> readings(scenes.size());
+    runInParallel(QThread::idealThreadCount(), qsizetype(scenes.size()), [&](qsizetype i) {
+        const Scene& scene = scenes[std::size_t(i)];
+        readings[std::size_t(i)] = attack(picture(scene), scene, beamWidth);
+    });
+    return readings;
 }
 
 }

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 
 // The re-render attack on a blurred line of text: knowing the font, size and colours of the sharp
 // text around it, the grid of the squares and the form of the hidden value, the attacker renders
@@ -46,9 +49,15 @@ QImage draw(const Scene& scene, const QString& value);
 // The family the style's font really gets here: a missing font falls back silently.
 QString resolvedFamily(const Style& style);
 
-// What the program used to show: each square of the bottom-left grid in its own mean, in the
-// blur region of the scene's screen.
-QImage withSquareMeans(const QImage& screen, const Scene& scene);
+// The pictures a viewer of the shared file gets, the scene's value blurred, through the
+// program's PNG writer:
+// - what the program used to export, each square of the grid in its own mean;
+QImage exportedWithSquareMeans(const Scene& scene);
+// - what its editor exports now, from a mosaic of its own;
+QImage exported(const Scene& scene);
+// - the mean of `copies` such exports, each from an editor of its own and so with shades of its
+//   own: what an attacker who collects copies of one screenshot can make of them.
+QImage meanOfExports(const Scene& scene, int copies);
 
 struct Reading {
     QString best;       // the attacker's reading of the value
@@ -61,5 +70,8 @@ struct Reading {
 
 // Reads the value back from `picture` (the exported screen) with a beam of `beamWidth`.
 Reading attack(const QImage& picture, const Scene& scene, int beamWidth);
+// The same on the picture of each scene, on every core.
+std::vector<Reading> attackEach(const std::vector<Scene>& scenes, const std::function<QImage(const Scene&)>& picture,
+                                int beamWidth);
 
 }
