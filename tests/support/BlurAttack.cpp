@@ -292,10 +292,10 @@ QString resolvedFamily(const Style& style)
     return QFontInfo(fontOf(style)).family();
 }
 
-QImage exportedWithSquareMeans(const Scene& scene)
+QImage withSquareMeans(const QImage& image, const QRectF& region, double block)
 {
-    const QImage source = draw(scene, scene.value);
-    const Grid grid(source.size(), scene.block);
+    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+    const Grid grid(source.size(), block);
     QImage means(source.size(), QImage::Format_RGB32);
     for (std::size_t row = 0; row + 1 < grid.rows.size(); ++row) {
         for (std::size_t column = 0; column + 1 < grid.columns.size(); ++column) {
@@ -321,11 +321,16 @@ QImage exportedWithSquareMeans(const Scene& scene)
     QImage result = source;
     QPainter painter(&result);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipRect(scene.blurred);
+    painter.setClipRect(region);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, means);
     painter.end();
-    return throughPng(result);
+    return result;
+}
+
+QImage exportedWithSquareMeans(const Scene& scene)
+{
+    return throughPng(withSquareMeans(draw(scene, scene.value), scene.blurred, scene.block));
 }
 
 QImage exported(const Scene& scene)

@@ -49,6 +49,10 @@ QImage draw(const Scene& scene, const QString& value);
 // The family the style's font really gets here: a missing font falls back silently.
 QString resolvedFamily(const Style& style);
 
+// `image` with `region` in squares of their own means on the editor's grid of `block`: the blur
+// the program used to draw.
+QImage withSquareMeans(const QImage& image, const QRectF& region, double block);
+
 // The pictures a viewer of the shared file gets, the scene's value blurred, through the
 // program's PNG writer:
 // - what the program used to export, each square of the grid in its own mean;
