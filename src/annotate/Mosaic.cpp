@@ -75,6 +75,38 @@ QRectF shownPart(const QPainter& painter)
     return shown;
 }
 
+// Image pixels per pixel of the tile a region is drawn from: where the painter shrinks the image,
+// a tile at full size would fill pixels that no device pixel shows.
+int imagePixelsPerTilePixel(const QPainter& painter)
+{
+    const QTransform toDevice = painter.deviceTransform();
+    const double scale = std::min(std::hypot(toDevice.m11(), toDevice.m12()), std::hypot(toDevice.m21(), toDevice.m22()));
+    return scale > 0 && scale < 1 ? int(std::floor(1 / scale)) : 1;
+}
+
+// One side of a tile of `reduction` image pixels per tile pixel, on a grid of such pixels tied
+// to the image's corner, so that tiles drawn for different parts of a picture agree: where it
+// begins, in tile pixels, and the square each of its pixels shows (the one under its middle).
+struct TileSide {
+    int first;
+    std::vector<int> squares;
+};
+
+TileSide tileSide(const std::vector<int>& edges, Span span, int reduction)
+{
+    const int from = edges[std::size_t(span.first)];
+    const int last = edges[std::size_t(span.last) + 1] - 1;
+    TileSide side{from / reduction, {}};
+    int square = span.first;
+    for (int pixel = side.first; pixel <= last / reduction; ++pixel) {
+        const int under = std::clamp(pixel * reduction + reduction / 2, from, last);
+        while (edges[std::size_t(square) + 1] <= under)
+            ++square;
+        side.squares.push_back(square);
+    }
+    return side;
+}
+
 }
 
 struct Mosaic::Grid {
@@ -192,33 +224,35 @@ void Mosaic::paint(QPainter& painter, const QRectF& region) const
     const QRgb mean = grid.meanOf(across, down);
 
     // With a margin for smooth scaling, which reads the pixels next to those it shows.
-    const QRectF shown = inside & shownPart(painter).adjusted(-2, -2, 2, 2);
+    const int reduction = imagePixelsPerTilePixel(painter);
+    const QRectF shown = inside & shownPart(painter).adjusted(-2 * reduction, -2 * reduction, 2 * reduction, 2 * reduction);
     if (shown.isEmpty())
         return;
     const Span shownAcross = touched(grid.columns, shown.left(), shown.right());
     const Span shownDown = touched(grid.rows, shown.top(), shown.bottom());
-    const int left = grid.columns[std::size_t(shownAcross.first)];
-    const int top = grid.rows[std::size_t(shownDown.first)];
-    const QRect tileRect(QPoint(left, top), QPoint(grid.columns[std::size_t(shownAcross.last) + 1] - 1,
-                                                   grid.rows[std::size_t(shownDown.last) + 1] - 1));
-    QImage tile = HugePages::newImage(tileRect.size(), grid.format);
+    const TileSide tileAcross = tileSide(grid.columns, shownAcross, reduction);
+    const TileSide tileDown = tileSide(grid.rows, shownDown, reduction);
+    QImage tile = HugePages::newImage(QSize(int(tileAcross.squares.size()), int(tileDown.squares.size())), grid.format);
     if (tile.isNull())
         return;
-    for (int row = shownDown.first; row <= shownDown.last; ++row) {
-        const int firstLine = grid.rows[std::size_t(row)] - top;
-        const int endLine = grid.rows[std::size_t(row) + 1] - top;
-        auto* line = reinterpret_cast<QRgb*>(tile.scanLine(firstLine));
-        for (int column = shownAcross.first; column <= shownAcross.last; ++column) {
-            const QRgb colour = shaded(mean, grid.shades[grid.index(column, row)]);
-            std::fill(line + grid.columns[std::size_t(column)] - left, line + grid.columns[std::size_t(column) + 1] - left, colour);
+    std::vector<QRgb> colours(std::size_t(shownAcross.last - shownAcross.first + 1));
+    for (int y = 0; y < tile.height(); ++y) {
+        const int row = tileDown.squares[std::size_t(y)];
+        auto* line = reinterpret_cast<QRgb*>(tile.scanLine(y));
+        if (y > 0 && row == tileDown.squares[std::size_t(y) - 1]) {
+            std::memcpy(line, tile.constScanLine(y - 1), std::size_t(tile.width()) * 4);
+            continue;
         }
-        for (int y = firstLine + 1; y < endLine; ++y)
-            std::memcpy(tile.scanLine(y), line, std::size_t(tile.width()) * 4);
+        for (int column = shownAcross.first; column <= shownAcross.last; ++column)
+            colours[std::size_t(column - shownAcross.first)] = shaded(mean, grid.shades[grid.index(column, row)]);
+        for (int x = 0; x < tile.width(); ++x)
+            line[x] = colours[std::size_t(tileAcross.squares[std::size_t(x)] - shownAcross.first)];
     }
+    const QRectF tileRect(tileAcross.first * reduction, tileDown.first * reduction, tile.width() * reduction, tile.height() * reduction);
 
     painter.save();
     painter.setClipRect(region, Qt::IntersectClip);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QRectF(tileRect), tile);
+    painter.drawImage(tileRect, tile);
     painter.restore();
 }
