@@ -6,7 +6,7 @@
 #include <memory>
 
 // The mosaic of a screenshot that blurred regions are drawn from, one per editor. Making it reads
-// every pixel, milliseconds at 5K, so the editor's first frame does not wait for it: it is made
+// every pixel, about 10 ms at 5K, so the editor's first frame does not wait for it: it is made
 // on a worker thread once asked, and whoever needs it earlier makes it at once or waits for that
 // worker. Either way it is the same mosaic with the same secret shades, so a blur looks the same
 // whenever it is drawn, on the screen and in every file saved from the editor.
