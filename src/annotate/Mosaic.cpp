@@ -211,8 +211,10 @@ QSize Mosaic::size() const
 
 void Mosaic::paint(QPainter& painter, const QRectF& region) const
 {
-    if (!m_grid)
+    if (!m_grid) {
+        fill(painter, region, QColor(Qt::gray));
         return;
+    }
     const Grid& grid = *m_grid;
     const QRectF inside = region.normalized() & QRectF(QPointF(0, 0), QSizeF(grid.size));
     if (inside.isEmpty())
@@ -233,8 +235,10 @@ void Mosaic::paint(QPainter& painter, const QRectF& region) const
     const TileSide tileAcross = tileSide(grid.columns, shownAcross, reduction);
     const TileSide tileDown = tileSide(grid.rows, shownDown, reduction);
     QImage tile = HugePages::newImage(QSize(int(tileAcross.squares.size()), int(tileDown.squares.size())), grid.format);
-    if (tile.isNull())
+    if (tile.isNull()) {
+        fill(painter, region, QColor::fromRgba(qUnpremultiply(mean)));
         return;
+    }
     std::vector<QRgb> colours(std::size_t(shownAcross.last - shownAcross.first + 1));
     for (int y = 0; y < tile.height(); ++y) {
         const int row = tileDown.squares[std::size_t(y)];
@@ -254,5 +258,15 @@ void Mosaic::paint(QPainter& painter, const QRectF& region) const
     painter.setClipRect(region, Qt::IntersectClip);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(tileRect, tile);
+    painter.restore();
+}
+
+// Where no squares can be drawn, one flat colour: a region never shows what was under it.
+void Mosaic::fill(QPainter& painter, const QRectF& region, const QColor& colour)
+{
+    painter.save();
+    painter.setClipRect(region, Qt::IntersectClip);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(region, colour);
     painter.restore();
 }

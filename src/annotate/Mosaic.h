@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class QColor;
 class QPainter;
 
 // What blurred regions are made of: the image cut into squares of `block` pixels on a grid tied
@@ -22,7 +23,7 @@ public:
     // Shades lie within ±shadeRange of the region's mean in each colour channel.
     static constexpr int shadeRange = 16;
 
-    // No image: painting changes nothing.
+    // No image, or one that could not be read: a region is painted flat grey.
     Mosaic() = default;
     // Squares smaller than a pixel (or no number at all) are taken as single pixels, so that a
     // region is hidden whatever the block.
@@ -46,6 +47,8 @@ public:
     void paint(QPainter& painter, const QRectF& region) const;
 
 private:
+    static void fill(QPainter& painter, const QRectF& region, const QColor& colour);
+
     struct Grid;
     std::shared_ptr<const Grid> m_grid;
 };

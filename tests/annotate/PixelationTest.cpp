@@ -220,10 +220,12 @@ TEST(PixelationTest, ARegionIsHiddenWhateverTheBlock)
     }
 }
 
-TEST(PixelationTest, AMosaicOfNoImagePaintsNothing)
+// Without squares to show (no image was read), a region is still covered, in flat grey.
+TEST(PixelationTest, AMosaicOfNoImageCoversTheRegionInGrey)
 {
     const Mosaic mosaic = Renderer::pixelate(QImage(), 14);
     EXPECT_TRUE(mosaic.isNull());
-    const QImage result = painted(mosaic, QSize(8, 8), QRectF(0, 0, 8, 8));
-    EXPECT_EQ(result.pixel(4, 4), QColor(Qt::magenta).rgb());
+    const QImage result = painted(mosaic, QSize(8, 8), QRectF(0, 0, 4, 8));
+    EXPECT_EQ(result.pixel(2, 4), QColor(Qt::gray).rgb());
+    EXPECT_EQ(result.pixel(6, 4), QColor(Qt::magenta).rgb());
 }
