@@ -71,7 +71,7 @@ const char* kindNames[] = {"arrow", "box", "highlight", "blur"};
 struct Scene {
     QImage base = capture();
     PixelatedCopy copy{base, std::max(7 * unit, 10.0)};
-    QImage pixelated = copy.image();
+    Mosaic pixelated = copy.mosaic();
     QList<Annotation> items = fiftyAnnotations();
     QTransform toView = imageToView();
 };

@@ -1,8 +1,10 @@
-// Pixelating a 5K screenshot, against a plain copy of the same image as the yardstick (the
-// aim is about 3 × the copy).
+// Pixelating a 5K screenshot, against a plain copy of the same image as the yardstick (the aim
+// is at most 3 × the copy): making the mosaic once per image, and drawing a blur over the whole
+// image from it, as an export does.
 #include "common/ScreenshotLike.h"
 #include "annotate/Renderer.h"
 
+#include <QPainter>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -18,8 +20,21 @@ const QImage& screenshot()
 void pixelate(benchmark::State& state)
 {
     for (auto _ : state) {
-        QImage pixelated = Renderer::pixelate(screenshot(), double(state.range(0)));
-        benchmark::DoNotOptimize(pixelated.bits());
+        Mosaic mosaic = Renderer::pixelate(screenshot(), double(state.range(0)));
+        benchmark::DoNotOptimize(mosaic);
+    }
+}
+
+void blurWholeImage(benchmark::State& state)
+{
+    const QImage& image = screenshot();
+    const Mosaic mosaic = Renderer::pixelate(image, double(state.range(0)));
+    QImage target(image.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        mosaic.paint(painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+        painter.end();
+        benchmark::DoNotOptimize(target.bits());
     }
 }
 
@@ -37,5 +52,5 @@ void plainCopy(benchmark::State& state)
 
 // Blocks of the canvas at unit 1 and 2 and of the self-test.
 BENCHMARK(pixelate)->Arg(10)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(blurWholeImage)->Arg(10)->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainCopy)->Unit(benchmark::kMillisecond);
-

@@ -46,8 +46,7 @@ QPainterPath glyphOutline(const Annotation::Text& text)
 
 struct Painting {
     QPainter& painter;
-    const QImage& pixelated;
-    QRectF bounds;
+    const Mosaic& pixelated;
     double unit;
 
     void operator()(const Annotation::Arrow& arrow) const
@@ -86,31 +85,34 @@ struct Painting {
 
     void operator()(const Annotation::Blur& blur) const
     {
-        painter.setClipRect(blur.rect, Qt::IntersectClip);
-        drawReplacing(painter, pixelated, bounds);
+        pixelated.paint(painter, blur.rect);
     }
 };
 
 }
 
-void draw(QPainter& painter, const QImage& base, const QImage& pixelated, const QList<Annotation>& items, double unit)
+Mosaic pixelate(const QImage& image, double block)
+{
+    return Mosaic(image, block);
+}
+
+void draw(QPainter& painter, const QImage& base, const Mosaic& pixelated, const QList<Annotation>& items, double unit)
 {
     drawReplacing(painter, base, QRectF(0, 0, base.width(), base.height()));
     drawAnnotations(painter, pixelated, items, unit);
 }
 
-void drawAnnotations(QPainter& painter, const QImage& pixelated, const QList<Annotation>& items, double unit)
+void drawAnnotations(QPainter& painter, const Mosaic& pixelated, const QList<Annotation>& items, double unit)
 {
-    const QRectF bounds(0, 0, pixelated.width(), pixelated.height());
     for (const Annotation& item : items) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
-        std::visit(Painting{painter, pixelated, bounds, unit}, item.shape);
+        std::visit(Painting{painter, pixelated, unit}, item.shape);
         painter.restore();
     }
 }
 
-std::optional<QImage> exportImage(const QImage& base, const QImage& pixelated, const QList<Annotation>& items, double unit)
+std::optional<QImage> exportImage(const QImage& base, const Mosaic& pixelated, const QList<Annotation>& items, double unit)
 {
     if (base.isNull())
         return std::nullopt;

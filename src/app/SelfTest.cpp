@@ -74,7 +74,7 @@ void run(const QString& output)
     const QImage image = sampleImage();
     if (image.isNull())
         return;
-    const QImage pixelated = Renderer::pixelate(image, blockSize);
+    const Mosaic pixelated = Renderer::pixelate(image, blockSize);
     const QList<QRectF> regions = AutoRedact::detect(image);
     printLine(QStringLiteral("Авто-розмиття знайшло фрагментів: %1").arg(regions.size()));
 

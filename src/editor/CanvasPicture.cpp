@@ -88,7 +88,7 @@ QRect CanvasPicture::viewReach(const Annotation& shape) const
 }
 
 void CanvasPicture::drawDirect(QPainter& painter, const QRect& viewRect, const QTransform& imageToView,
-                               const QImage& base, const QImage& pixelated,
+                               const QImage& base, const Mosaic& pixelated,
                                const QList<Annotation>& items, double unit)
 {
     painter.save();
@@ -115,7 +115,7 @@ void CanvasPicture::renderCommitted()
     m_committed.setDevicePixelRatio(m_devicePixelRatio);
     // Horizontal bands drawn on every core, each the whole drawing moved up by its first row:
     // scaling a screen-sized shot into the view is the first frame's largest cost.
-    const QImage& pixelated = blurSourceFor(m_items);
+    const Mosaic& pixelated = blurSourceFor(m_items);
     const int height = m_committed.height();
     const int bands = std::clamp(height / minimumBandRows, 1, QThread::idealThreadCount());
     uchar* const pixels = m_committed.bits();
@@ -131,12 +131,13 @@ void CanvasPicture::renderCommitted()
     });
 }
 
-// Only a blur reads the pixelated copy; without one nothing waits for it to be made, and the
-// base, of the same size, stands in.
-const QImage& CanvasPicture::blurSourceFor(const QList<Annotation>& items) const
+// Only a blur reads the mosaic; without one nothing waits for it to be made, and an empty one
+// stands in.
+const Mosaic& CanvasPicture::blurSourceFor(const QList<Annotation>& items) const
 {
+    static const Mosaic none;
     const bool blurs = std::any_of(items.begin(), items.end(), [](const Annotation& item) {
         return std::holds_alternative<Annotation::Blur>(item.shape);
     });
-    return blurs ? m_pixelated.image() : m_base;
+    return blurs ? m_pixelated.mosaic() : none;
 }

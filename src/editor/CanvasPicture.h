@@ -34,14 +34,14 @@ public:
     // Fills `viewRect` with the background and draws the image with `items` through
     // `imageToView`: how the kept picture is made, and the plain way it must match.
     static void drawDirect(QPainter& painter, const QRect& viewRect, const QTransform& imageToView,
-                           const QImage& base, const QImage& pixelated,
+                           const QImage& base, const Mosaic& pixelated,
                            const QList<Annotation>& items, double unit);
 
     static const QColor background;
 
 private:
     void drawDraft(QPainter& painter, const Annotation& draft) const;
-    const QImage& blurSourceFor(const QList<Annotation>& items) const;
+    const Mosaic& blurSourceFor(const QList<Annotation>& items) const;
     void renderCommitted();
 
     const QImage m_base;

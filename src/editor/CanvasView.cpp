@@ -131,7 +131,7 @@ void CanvasView::undo()
 std::optional<QImage> CanvasView::exportImage()
 {
     commitText();
-    return Renderer::exportImage(m_base, m_pixelated.image(), m_items, m_unit);
+    return Renderer::exportImage(m_base, m_pixelated.mosaic(), m_items, m_unit);
 }
 
 void CanvasView::paintEvent(QPaintEvent* event)

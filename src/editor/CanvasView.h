@@ -39,8 +39,6 @@ public:
     const QList<Annotation>& items() const { return m_items; }
     const std::optional<Annotation>& draft() const { return m_draft; }
     const QImage& base() const { return m_base; }
-    // Made first when not ready yet.
-    const QImage& pixelated() const { return m_pixelated.image(); }
     double unit() const { return m_unit; }
     QSizeF imageSize() const { return m_base.size(); }
     bool isEditingText() const { return m_textField != nullptr; }

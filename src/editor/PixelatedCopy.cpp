@@ -9,9 +9,9 @@
 // Shared with the worker, which may outlive the editor.
 struct PixelatedCopy::State {
     QMutex mutex;
-    QImage source; // released once the copy is made
+    QImage source; // released once the mosaic is made
     double block = 1;
-    QImage copy;
+    Mosaic mosaic;
     std::atomic<bool> made = false;
     std::atomic<bool> started = false;
 
@@ -20,7 +20,7 @@ struct PixelatedCopy::State {
         const QMutexLocker lock(&mutex);
         if (made)
             return;
-        copy = Renderer::pixelate(source, block);
+        mosaic = Renderer::pixelate(source, block);
         source = QImage();
         made = true;
     }
@@ -40,10 +40,10 @@ void PixelatedCopy::prepareInBackground()
     QThreadPool::globalInstance()->start([state = m_state] { state->make(); });
 }
 
-const QImage& PixelatedCopy::image() const
+const Mosaic& PixelatedCopy::mosaic() const
 {
-    // Once made, the copy never changes again and is read without the lock.
+    // Once made, the mosaic never changes again and is read without the lock.
     if (!m_state->made)
         m_state->make();
-    return m_state->copy;
+    return m_state->mosaic;
 }

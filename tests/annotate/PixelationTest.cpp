@@ -1,11 +1,12 @@
 #include "annotate/Renderer.h"
 
-#include <QColorSpace>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <set>
 #include <vector>
 
 namespace {
@@ -23,6 +24,15 @@ QImage noise(int width, int height, QImage::Format format, bool translucent)
     return image;
 }
 
+// Black on the left, white on the right: squares of their own means would be black or white.
+QImage halves(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).fillRect(0, 0, width / 2, height, Qt::black);
+    return image;
+}
+
 // Index of the square that holds a pixel, counting from the left or bottom edge, where square
 // k covers [round(k × block), round((k + 1) × block)).
 int squareOf(int fromEdge, double block)
@@ -35,108 +45,187 @@ int squareOf(int fromEdge, double block)
     return k;
 }
 
+struct Square {
+    int column;
+    int row;
+    auto operator<=>(const Square&) const = default;
+};
+
+Square squareAt(int x, int y, int height, double block)
+{
+    return {squareOf(x, block), squareOf(height - 1 - y, block)};
+}
+
+// `region` of a canvas of magenta, painted with the mosaic of `source`.
+QImage painted(const Mosaic& mosaic, QSize size, const QRectF& region)
+{
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::magenta);
+    QPainter painter(&canvas);
+    mosaic.paint(painter, region);
+    return canvas;
+}
+
+// The mean (premultiplied, per channel) of every pixel of the squares that `region` touches.
+std::array<double, 4> meanOfTouchedSquares(const QImage& source, const QRect& region, double block)
+{
+    const QImage premultiplied = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::set<Square> touched;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            touched.insert(squareAt(x, y, source.height(), block));
+    std::array<double, 4> sums{};
+    double count = 0;
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            if (!touched.count(squareAt(x, y, source.height(), block)))
+                continue;
+            const QRgb pixel = premultiplied.pixel(x, y);
+            sums[0] += qRed(pixel);
+            sums[1] += qGreen(pixel);
+            sums[2] += qBlue(pixel);
+            sums[3] += qAlpha(pixel);
+            ++count;
+        }
+    }
+    for (double& sum : sums)
+        sum /= count;
+    return sums;
+}
+
 struct Grid {
     int width;
     int height;
     double block;
+    QRect region;
 };
 
-// Checks that every pixel of `result` carries the mean (per premultiplied channel) of the
-// pixels of its square on the grid tied to the bottom-left corner.
-void expectMeansOnBottomLeftGrid(const QImage& source, const QImage& result, double block)
-{
-    const QImage premultiplied = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage pixelated = result.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int columns = squareOf(source.width() - 1, block) + 1;
-    const int rows = squareOf(source.height() - 1, block) + 1;
-    std::vector<std::array<double, 5>> sums(std::size_t(columns * rows));
-    const auto square = [&](int x, int y) -> std::array<double, 5>& {
-        return sums[std::size_t(squareOf(source.height() - 1 - y, block) * columns + squareOf(x, block))];
-    };
-    for (int y = 0; y < source.height(); ++y) {
-        for (int x = 0; x < source.width(); ++x) {
-            const QRgb pixel = premultiplied.pixel(x, y);
-            auto& sum = square(x, y);
-            sum[0] += qRed(pixel);
-            sum[1] += qGreen(pixel);
-            sum[2] += qBlue(pixel);
-            sum[3] += qAlpha(pixel);
-            sum[4] += 1;
-        }
-    }
-    for (int y = 0; y < source.height(); ++y) {
-        for (int x = 0; x < source.width(); ++x) {
-            const auto& sum = square(x, y);
-            const QRgb pixel = pixelated.pixel(x, y);
-            const int actual[] = {qRed(pixel), qGreen(pixel), qBlue(pixel), qAlpha(pixel)};
-            for (int channel = 0; channel < 4; ++channel)
-                ASSERT_NEAR(actual[channel], sum[std::size_t(channel)] / sum[4], 0.5001) << "pixel " << x << ", " << y;
-        }
-    }
-}
+const Grid grids[] = {
+    {900, 420, 14, {0, 0, 900, 420}},  // a partial column along the right edge only
+    {900, 425, 14, {0, 0, 900, 425}},  // and a partial row along the top
+    {31, 17, 10, {0, 0, 31, 17}},
+    {64, 40, 7.5, {0, 0, 64, 40}},     // a fractional block
+    {120, 90, 10, {13, 7, 61, 45}},    // a region off the grid's lines
+    {5, 3, 10, {0, 0, 5, 3}},          // one square larger than the image
+    {30, 20, 1, {4, 4, 20, 10}},       // one-pixel squares
+};
 
 }
 
-TEST(PixelationTest, EverySquareIsTheMeanOfItsPixelsOnAGridTiedToTheBottomLeft)
+TEST(PixelationTest, ARegionShowsOneColourPerSquareOfAGridTiedToTheBottomLeft)
 {
-    const Grid grids[] = {
-        {900, 420, 14},   // a partial column along the right edge only
-        {900, 425, 14},   // and a partial row along the top
-        {31, 17, 10},
-        {5, 3, 10},       // one square larger than the image
-        {64, 40, 7.5},    // a fractional block
-        {3, 9, 1},        // one-pixel squares: a copy
-    };
     for (const Grid& grid : grids) {
         SCOPED_TRACE(testing::Message() << grid.width << "×" << grid.height << " block " << grid.block);
         const QImage source = noise(grid.width, grid.height, QImage::Format_RGB32, false);
-        const QImage result = Renderer::pixelate(source, grid.block);
-        ASSERT_EQ(result.size(), source.size());
-        expectMeansOnBottomLeftGrid(source, result, grid.block);
+        const Mosaic mosaic = Renderer::pixelate(source, grid.block);
+        ASSERT_EQ(mosaic.size(), source.size());
+        const QImage result = painted(mosaic, source.size(), grid.region);
+        std::map<Square, QRgb> colours;
+        for (int y = 0; y < grid.height; ++y) {
+            for (int x = 0; x < grid.width; ++x) {
+                const QRgb pixel = result.pixel(x, y);
+                if (!grid.region.contains(x, y)) {
+                    ASSERT_EQ(pixel, QColor(Qt::magenta).rgb()) << "outside the region at " << x << ", " << y;
+                    continue;
+                }
+                // A grid tied to another corner would split some of these squares in two.
+                const auto [square, added] = colours.emplace(squareAt(x, y, grid.height, grid.block), pixel);
+                ASSERT_EQ(pixel, square->second) << "pixel " << x << ", " << y;
+            }
+        }
+        if (colours.size() >= 4) {
+            std::set<QRgb> distinct;
+            for (const auto& [square, colour] : colours)
+                distinct.insert(colour);
+            EXPECT_GT(distinct.size(), 1u) << "the squares must not be one flat box";
+        }
     }
 }
 
-TEST(PixelationTest, ThePartialRowOfSquaresLiesAlongTheTop)
+// Whatever lies under a square, it shows the mean of the whole region shaded by at most
+// Mosaic::shadeRange, the same shade in every channel; over many squares the shades spread
+// across the range and average out.
+TEST(PixelationTest, SquaresShowTheRegionsMeanNotTheirOwn)
 {
-    // Stripes 1 pixel high, alternately black and white, counted from the bottom: each full
-    // square has 7 of each and turns mid-grey; the 5-pixel top row has 3 white and 2 black.
-    QImage stripes(28, 19, QImage::Format_RGB32);
-    for (int y = 0; y < stripes.height(); ++y) {
-        const bool white = (stripes.height() - 1 - y) % 2 == 0;
-        for (int x = 0; x < stripes.width(); ++x)
-            stripes.setPixel(x, y, white ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    struct Case {
+        const char* name;
+        QImage source;
+        double block;
+        QRect region;
+    };
+    const Case cases[] = {
+        {"black and white halves", halves(400, 300), 10, {0, 0, 400, 300}},
+        {"noise, a region off the grid", noise(400, 300, QImage::Format_RGB32, false), 14, {33, 21, 300, 250}},
+        {"translucent noise", noise(400, 300, QImage::Format_ARGB32, true), 10, {0, 0, 400, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::array<double, 4> mean = meanOfTouchedSquares(c.source, c.region, c.block);
+        const QImage result = painted(Renderer::pixelate(c.source, c.block), c.source.size(), c.region);
+        const double alphaShare = mean[3] / 255;
+        std::set<int> shades;
+        double shadeSum = 0;
+        int pixels = 0;
+        for (int y = c.region.top(); y <= c.region.bottom(); ++y) {
+            for (int x = c.region.left(); x <= c.region.right(); ++x) {
+                const QRgb pixel = result.pixel(x, y);
+                ASSERT_NEAR(qAlpha(pixel), mean[3], 0.51);
+                const double shade = (qRed(pixel) - mean[0]) / alphaShare;
+                ASSERT_LE(std::abs(shade), Mosaic::shadeRange + 1.5 / alphaShare) << x << ", " << y;
+                ASSERT_NEAR(qGreen(pixel) - mean[1], qRed(pixel) - mean[0], 1.01);
+                ASSERT_NEAR(qBlue(pixel) - mean[2], qRed(pixel) - mean[0], 1.01);
+                shades.insert(qRed(pixel));
+                shadeSum += shade;
+                ++pixels;
+            }
+        }
+        // Translucent squares take their shades at their coverage, in fewer steps.
+        EXPECT_GE(double(shades.size()), 2 * Mosaic::shadeRange * alphaShare - 3);
+        EXPECT_NEAR(shadeSum / pixels, 0, 2);
     }
-    const QImage result = Renderer::pixelate(stripes, 14);
-    EXPECT_EQ(qRed(result.pixel(0, 0)), 153); // 3 × 255 ÷ 5
-    EXPECT_EQ(qRed(result.pixel(27, 4)), 153);
-    EXPECT_EQ(qRed(result.pixel(0, 5)), 128); // 7 × 255 ÷ 14, rounded
-    EXPECT_EQ(qRed(result.pixel(27, 18)), 128);
 }
 
-TEST(PixelationTest, TranslucentPixelsAverageByTheirCoverage)
+// One mosaic draws the same squares however often and in however many parts it is drawn (the
+// screen in bands, the file whole); another mosaic of the same image has shades of its own.
+TEST(PixelationTest, ShadesStayWithTheirMosaicAndAreFreshForEachNewOne)
 {
-    const QImage source = noise(30, 20, QImage::Format_ARGB32, true);
-    const QImage result = Renderer::pixelate(source, 6);
-    expectMeansOnBottomLeftGrid(source, result, 6);
+    const QImage source = noise(200, 150, QImage::Format_RGB32, false);
+    const QRectF region(10.5, 20, 170, 120);
+    const Mosaic mosaic = Renderer::pixelate(source, 10);
+    const QImage whole = painted(mosaic, source.size(), region);
+    EXPECT_EQ(painted(mosaic, source.size(), region), whole);
+
+    QImage inParts(source.size(), QImage::Format_ARGB32_Premultiplied);
+    inParts.fill(Qt::magenta);
+    for (const QRect band : {QRect(0, 0, 200, 57), QRect(0, 57, 200, 93)}) {
+        QPainter painter(&inParts);
+        painter.setClipRect(band);
+        mosaic.paint(painter, region);
+    }
+    EXPECT_EQ(inParts, whole);
+
+    EXPECT_NE(painted(Renderer::pixelate(source, 10), source.size(), region), whole);
 }
 
-TEST(PixelationTest, KeepsSizeColourSpaceAndResolution)
+// No block, however odd, lets a region show what was under it.
+TEST(PixelationTest, ARegionIsHiddenWhateverTheBlock)
 {
-    QImage source = noise(40, 30, QImage::Format_ARGB32_Premultiplied, false);
-    source.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
-    source.setDotsPerMeterX(5669);
-    source.setDotsPerMeterY(5669);
-    const QImage result = Renderer::pixelate(source, 14);
-    EXPECT_EQ(result.size(), source.size());
-    EXPECT_EQ(result.colorSpace(), source.colorSpace());
-    EXPECT_EQ(result.dotsPerMeterX(), 5669);
-    EXPECT_EQ(result.dotsPerMeterY(), 5669);
+    const QImage source = halves(20, 10);
+    for (const double block : {0.0, 0.5, -3.0, std::nan(""), 1e9}) {
+        SCOPED_TRACE(block);
+        const QImage result = painted(Renderer::pixelate(source, block), source.size(), source.rect());
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 20; ++x)
+                ASSERT_NEAR(qRed(result.pixel(x, y)), 127.5, Mosaic::shadeRange + 1) << x << ", " << y;
+    }
 }
 
-TEST(PixelationTest, GivesTheImageBackWhenThereIsNothingToPixelate)
+// Without squares to show (no image was read), a region is still covered, in flat grey.
+TEST(PixelationTest, AMosaicOfNoImageCoversTheRegionInGrey)
 {
-    const QImage source = noise(10, 10, QImage::Format_RGB32, false);
-    for (const double block : {0.0, 0.5, -3.0, std::nan("")})
-        EXPECT_EQ(Renderer::pixelate(source, block), source) << block;
-    EXPECT_TRUE(Renderer::pixelate(QImage(), 14).isNull());
+    const Mosaic mosaic = Renderer::pixelate(QImage(), 14);
+    EXPECT_TRUE(mosaic.isNull());
+    const QImage result = painted(mosaic, QSize(8, 8), QRectF(0, 0, 4, 8));
+    EXPECT_EQ(result.pixel(2, 4), QColor(Qt::gray).rgb());
+    EXPECT_EQ(result.pixel(6, 4), QColor(Qt::magenta).rgb());
 }

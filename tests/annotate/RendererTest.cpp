@@ -51,6 +51,15 @@ testing::AssertionResult samePixels(const QImage& actual, const QImage& expected
     return testing::AssertionSuccess();
 }
 
+// `picture` with `region` painted by `mosaic`.
+QImage paintedOver(QImage picture, const Mosaic& mosaic, const QRectF& region)
+{
+    QPainter painter(&picture);
+    mosaic.paint(painter, region);
+    painter.end();
+    return picture;
+}
+
 bool near(QRgb pixel, QColor color, int tolerance)
 {
     return std::abs(qRed(pixel) - color.red()) <= tolerance && std::abs(qGreen(pixel) - color.green()) <= tolerance
@@ -86,7 +95,7 @@ TEST(RendererTest, ExportKeepsTheBaseColourSpaceOrAssumesSrgb)
 
 TEST(RendererTest, ExportOfAnEmptyImageIsNone)
 {
-    EXPECT_FALSE(Renderer::exportImage(QImage(), QImage(), {}, 1).has_value());
+    EXPECT_FALSE(Renderer::exportImage(QImage(), Mosaic(), {}, 1).has_value());
 }
 
 TEST(RendererTest, HighlightMultipliesOverWhiteAndLeavesBlackBlack)
@@ -107,12 +116,12 @@ TEST(RendererTest, HighlightMultipliesOverWhiteAndLeavesBlackBlack)
 TEST(RendererTest, BlurOverTheWholeImageIsThePixelatedCopy)
 {
     const QImage base = noise(60, 45);
-    const QImage pixelated = Renderer::pixelate(base, 14);
+    const Mosaic pixelated = Renderer::pixelate(base, 14);
     const QList<Annotation> items{
         {Annotation::Arrow{QPointF(5, 5), QPointF(55, 40), SystemColors::red, 6}},
         {Annotation::Blur{QRectF(0, 0, 60, 45)}},
     };
-    EXPECT_TRUE(samePixels(*Renderer::exportImage(base, pixelated, items, 1), pixelated));
+    EXPECT_TRUE(samePixels(*Renderer::exportImage(base, pixelated, items, 1), paintedOver(filled(60, 45, Qt::green), pixelated, QRectF(0, 0, 60, 45))));
 }
 
 TEST(RendererTest, BlurReplacesEarlierMarksAndLaterMarksCoverIt)
@@ -206,12 +215,12 @@ TEST(RendererTest, MarksReachingOutsideTheImageAreClipped)
 TEST(RendererTest, DrawAnnotationsKeepsWhatThePainterShowsOutsideTheMarks)
 {
     const QImage base = noise(40, 30);
-    const QImage pixelated = Renderer::pixelate(base, 10);
+    const Mosaic pixelated = Renderer::pixelate(base, 10);
     QImage picture = filled(40, 30, Qt::green); // a cached picture standing in for the base
     {
         QPainter painter(&picture);
         Renderer::drawAnnotations(painter, pixelated, {{Annotation::Blur{QRectF(0, 0, 20, 30)}}}, 1);
     }
-    EXPECT_TRUE(samePixels(picture.copy(0, 0, 20, 30), pixelated.copy(0, 0, 20, 30)));
+    EXPECT_TRUE(samePixels(picture, paintedOver(filled(40, 30, Qt::green), pixelated, QRectF(0, 0, 20, 30))));
     EXPECT_TRUE(samePixels(picture.copy(20, 0, 20, 30), filled(20, 30, Qt::green)));
 }

@@ -64,12 +64,12 @@ TEST_P(CanvasPictureTest, DragRepaintsGiveThePixelsOfDrawingEverything)
 {
     const qreal ratio = GetParam();
     const QImage base = busyImage(2000, 1200);
-    const QImage pixelated = Renderer::pixelate(base, 14);
     const QSize view(900, 600);
     const QTransform toView = QTransform::fromTranslate(16.5, 47.25).scale(0.4335, 0.4335);
 
     // Made on first use, as when a blur is drawn before the worker has made it.
-    CanvasPicture picture(base, PixelatedCopy(base, 14), 2);
+    const PixelatedCopy copy(base, 14);
+    CanvasPicture picture(base, copy, 2);
     picture.setView(view, ratio, toView);
     picture.setItems(committed());
 
@@ -93,7 +93,7 @@ TEST_P(CanvasPictureTest, DragRepaintsGiveThePixelsOfDrawingEverything)
             QImage expected(view * ratio, QImage::Format_ARGB32_Premultiplied);
             expected.setDevicePixelRatio(ratio);
             QPainter direct(&expected);
-            CanvasPicture::drawDirect(direct, QRect(QPoint(), view), toView, base, pixelated,
+            CanvasPicture::drawDirect(direct, QRect(QPoint(), view), toView, base, copy.mosaic(),
                                       committed() + QList<Annotation>{draft}, 2);
             direct.end();
             painter.end();

@@ -5,6 +5,7 @@
 #include "support/RunUntil.h"
 
 #include <QApplication>
+#include <QColorSpace>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -319,4 +320,50 @@ TEST_F(CanvasViewTest, ExportLeavesTheDraftOut)
     EXPECT_NE(exported->pixelColor(500, 400), QColor(240, 240, 236));   // on the committed arrow
 }
 
+}
+
+namespace {
+
+QImage stripes(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, (x / 3 + y / 5) % 2 ? qRgb(20, 30, 40) : qRgb(230, 220, 200));
+    return image;
+}
+
+// Only the pixels: the screen's grab carries no colour space, an export does.
+QImage pixels(QImage image)
+{
+    image = image.convertToFormat(QImage::Format_RGB32);
+    image.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    return image;
+}
+
+}
+
+// What the user sees is what every file saved from the editor shows; another editor of the same
+// screenshot draws squares of its own.
+TEST(CanvasViewBlur, TheScreenAndEveryExportOfAnEditorShowTheSameSquares)
+{
+    const QImage image = stripes(400, 300);
+    const QRect region(20, 30, 300, 200);
+    const auto editor = [&] {
+        auto canvas = std::make_unique<CanvasView>(image, 1);
+        canvas->resize(472, 372); // room for the image at its own size
+        canvas->apply({{Annotation::Blur{QRectF(region)}}});
+        return canvas;
+    };
+    const std::unique_ptr<CanvasView> first = editor();
+    const QImage shown = pixels(first->grab().toImage());
+    const QImage exported = pixels(*first->exportImage());
+    first->add({Annotation::Arrow{{350, 250}, {390, 290}, SystemColors::red, 3}});
+    const QImage exportedAgain = pixels(*first->exportImage());
+
+    const QPoint origin = first->fit().origin.toPoint();
+    ASSERT_EQ(first->fit().scale, 1);
+    EXPECT_EQ(shown.copy(region.translated(origin)), exported.copy(region));
+    EXPECT_EQ(exportedAgain.copy(region), exported.copy(region));
+    EXPECT_NE(pixels(*editor()->exportImage()).copy(region), exported.copy(region));
 }

@@ -2,6 +2,7 @@
 
 #include "annotate/Renderer.h"
 
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QThreadPool>
 #include <gtest/gtest.h>
@@ -20,8 +21,8 @@ QImage noise(int width, int height)
 
 }
 
-// Whoever asks first, and whenever, gets the copy Renderer::pixelate makes.
-TEST(PixelatedCopy, IsTheSameCopyWhenAskedBeforeDuringOrAfterTheWorker)
+// Whoever asks first, and whenever, gets one mosaic of the image, which never changes again.
+TEST(PixelatedCopy, IsTheSameMosaicWhenAskedBeforeDuringOrAfterTheWorker)
 {
     struct Case {
         const char* name;
@@ -34,7 +35,12 @@ TEST(PixelatedCopy, IsTheSameCopyWhenAskedBeforeDuringOrAfterTheWorker)
         {"made by the worker", true, true},
     };
     const QImage image = noise(1203, 707);
-    const QImage expected = Renderer::pixelate(image, 14);
+    const auto painted = [&](const Mosaic& mosaic) {
+        QImage canvas(image.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&canvas);
+        mosaic.paint(painter, image.rect());
+        return canvas;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PixelatedCopy copy(image, 14);
@@ -42,10 +48,12 @@ TEST(PixelatedCopy, IsTheSameCopyWhenAskedBeforeDuringOrAfterTheWorker)
             copy.prepareInBackground();
         if (c.waitForWorker)
             QThreadPool::globalInstance()->waitForDone();
-        EXPECT_EQ(copy.image(), expected);
+        ASSERT_EQ(copy.mosaic().size(), image.size());
+        const QImage first = painted(copy.mosaic());
         // Asking again, or starting again, changes nothing.
         copy.prepareInBackground();
-        EXPECT_EQ(&copy.image(), &copy.image());
-        EXPECT_EQ(copy.image(), expected);
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_EQ(&copy.mosaic(), &copy.mosaic());
+        EXPECT_EQ(painted(copy.mosaic()), first);
     }
 }
