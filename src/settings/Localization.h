@@ -76,9 +76,16 @@ enum class S {
     settingsNotSaved,
     keyNotSaved,
     keyMalformed,
+    answerWithoutLink,
+    storedKeyMalformed,
+    captureToolFailedText,
+    openNotRegular,
+    openNotImage,
+    openTooLarge,
+    openTooSlow,
 };
-inline constexpr int stringKeyCount = 58;
-static_assert(static_cast<int>(S::keyMalformed) + 1 == stringKeyCount);
+inline constexpr int stringKeyCount = 65;
+static_assert(static_cast<int>(S::openTooSlow) + 1 == stringKeyCount);
 
 // The text of `key` in `lang`.
 QString text(S key, Lang lang);

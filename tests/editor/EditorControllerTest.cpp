@@ -609,7 +609,7 @@ TEST_F(LinkTest, AnswerForAClosedEditorIsDropped)
     std::atomic<bool> answered = false;
     LinkServer server([&](const httplib::Request& request, httplib::Response& response) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        response.set_content(request.body.empty() ? "" : R"({"url":"late"})", "application/json");
+        response.set_content(request.body.empty() ? "" : R"({"url":"https://l.example/late"})", "application/json");
         answered = !request.body.empty();
     });
     configure(server);
