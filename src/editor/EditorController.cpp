@@ -13,6 +13,7 @@
 #include "redact/AutoRedact.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
+#include "settings/TokenStore.h"
 #include "settingswindow/SettingsWindow.h"
 #include "ui/Toast.h"
 
@@ -237,7 +238,8 @@ void EditorController::shareLink()
     if (!linkButton->isEnabled())
         return;
     if (!Settings::shareConfigured()) {
-        connect(showSheet(L(S::shareNotConfigured)), &QMessageBox::finished, this,
+        const bool malformed = TokenStore::lastFinding() == TokenStore::Finding::malformed;
+        connect(showSheet(L(malformed ? S::storedKeyMalformed : S::shareNotConfigured)), &QMessageBox::finished, this,
                 [] { SettingsWindowController::shared().show(); });
         return;
     }

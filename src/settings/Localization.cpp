@@ -147,6 +147,12 @@ constexpr std::array<Texts, stringKeyCount> table{{
      "зображення більше, ніж показує екран або вміщує вільна пам’ять",
      "изображение больше, чем показывает экран или вмещает свободная память"},
     {"reading it takes too long", "читання триває надто довго", "чтение длится слишком долго"},
+    {"Other users could read the file that holds the access key. Tavelin has made it private; "
+     "consider changing the key on the server.",
+     "Файл із ключем доступу могли читати інші користувачі. Tavelin зробив його приватним; "
+     "варто змінити ключ на сервері.",
+     "Файл с ключом доступа могли читать другие пользователи. Tavelin сделал его личным; "
+     "стоит сменить ключ на сервере."},
 }};
 
 const QString placeholder = QStringLiteral("%@");

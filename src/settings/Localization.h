@@ -83,9 +83,10 @@ enum class S {
     openNotImage,
     openTooLarge,
     openTooSlow,
+    keyFileMadePrivate,
 };
-inline constexpr int stringKeyCount = 65;
-static_assert(static_cast<int>(S::openTooSlow) + 1 == stringKeyCount);
+inline constexpr int stringKeyCount = 66;
+static_assert(static_cast<int>(S::keyFileMadePrivate) + 1 == stringKeyCount);
 
 // The text of `key` in `lang`.
 QString text(S key, Lang lang);

@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@ namespace TokenStore {
 namespace {
 
 std::optional<QString> cached;
+Finding finding = Finding::nothing;
 
 const QString keychainService = QStringLiteral("org.tavelin.Tavelin");
 const QString fileName = QStringLiteral("share-token");
@@ -45,13 +47,23 @@ QString filePath()
     return folder + QLatin1Char('/') + fileName;
 }
 
-// The trimmed contents; none when the file is missing, unreadable or not UTF-8. A key that is
-// not well formed reads as no key.
+// The trimmed contents; none when the file is missing, unreadable, not UTF-8, a link, or not
+// the user's own (a link planted to another user's file would send that user's key). A key
+// that is not well formed reads as no key. A file that others could read is made private.
 std::optional<QString> readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
+    QFile file;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if ((info.st_mode & 077) != 0 && ::fchmod(fd, 0600) == 0)
+        finding = Finding::madePrivate;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
@@ -60,7 +72,10 @@ std::optional<QString> readFile(const QString& path)
     if (decoder.hasError())
         return std::nullopt;
     const QString key = text.trimmed();
-    return isWellFormed(key) ? key : QString();
+    if (isWellFormed(key) || key.isEmpty())
+        return key;
+    finding = Finding::malformed;
+    return QString();
 }
 
 QString migrateFromKeychain()
@@ -89,6 +104,7 @@ bool isWellFormed(const QString& key)
 QString read()
 {
     if (!cached) {
+        finding = Finding::nothing;
         // An empty file counts as read: only a missing or unreadable one sends us to the keyring.
         const std::optional<QString> fromFile = readFile(filePath());
         cached = fromFile ? *fromFile : migrateFromKeychain();
@@ -101,6 +117,7 @@ WriteResult write(const QString& value)
     if (!value.isEmpty() && !isWellFormed(value))
         return WriteResult::failed(EINVAL);
     cached = value;
+    finding = Finding::nothing;
     const QString path = filePath();
     if (value.isEmpty()) {
         if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
@@ -111,9 +128,15 @@ WriteResult write(const QString& value)
     return AtomicFile::replace(path, value.toUtf8(), AtomicFile::Readers::ownerOnly);
 }
 
+Finding lastFinding()
+{
+    return finding;
+}
+
 void forgetCached()
 {
     cached.reset();
+    finding = Finding::nothing;
 }
 
 }

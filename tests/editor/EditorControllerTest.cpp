@@ -556,7 +556,8 @@ TEST_F(LinkTest, AKeyThatIsNotOneLineIsNeverSent)
         EditorController& editor = openEditor();
         editor.shareLink();
         ASSERT_EQ(sheets(editor).size(), 1);
-        EXPECT_EQ(sheets(editor).front()->text(), L(S::shareNotConfigured));
+        // Said to be the stored key's fault, not as if no key had been entered.
+        EXPECT_EQ(sheets(editor).front()->text(), L(S::storedKeyMalformed));
         sheets(editor).front()->accept();
         editor.window().close();
     }
