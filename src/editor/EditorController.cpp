@@ -5,6 +5,7 @@
 #include "io/Clipboard.h"
 #include "io/ImageLoader.h"
 #include "io/PngWriter.h"
+#include "io/WriteResult.h"
 #include "settings/Storage.h"
 #include "editor/CanvasView.h"
 #include "editor/EditorToolbar.h"
@@ -60,6 +61,24 @@ std::optional<QRect> visibleFrame()
     return area;
 }
 
+// Why a file gave no image, in the interface language.
+QString describe(const LoadFailure& failure)
+{
+    switch (failure.reason) {
+    case LoadFailure::Reason::unreadable:
+        return WriteResult::failed(failure.systemError).reason();
+    case LoadFailure::Reason::notRegularFile:
+        return L(S::openNotRegular);
+    case LoadFailure::Reason::notImage:
+        break;
+    case LoadFailure::Reason::tooLarge:
+        return L(S::openTooLarge);
+    case LoadFailure::Reason::tooSlow:
+        return L(S::openTooSlow);
+    }
+    return L(S::openNotImage);
+}
+
 }
 
 void EditorController::open(const QUrl& url, bool deleteAfterLoad)
@@ -68,27 +87,30 @@ void EditorController::open(const QUrl& url, bool deleteAfterLoad)
     // worker while the interface goes on, and whichever comes first, the image or the limit,
     // settles the open.
     auto settled = std::make_shared<bool>(false);
-    const auto finish = [url, deleteAfterLoad, settled](const std::optional<LoadedImage>& loaded) {
+    const auto finish = [url, deleteAfterLoad, settled](const LoadResult& loaded) {
         if (*settled)
             return;
         *settled = true;
-        if (!loaded) {
-            QMessageBox* alert = Alert::create(QMessageBox::Warning, L(S::openFailed));
+        if (const auto* failure = std::get_if<LoadFailure>(&loaded)) {
+            const QString name = QDir::toNativeSeparators(url.toDisplayString(QUrl::PreferLocalFile));
+            QMessageBox* alert = Alert::create(QMessageBox::Warning, L(S::openFailed),
+                                               name + QStringLiteral(": ") + describe(*failure));
             // Modal for the whole application, but not waited for: nothing follows it.
             alert->setWindowModality(Qt::ApplicationModal);
             alert->setAttribute(Qt::WA_DeleteOnClose);
             alert->show();
             return;
         }
+        const auto& image = std::get<LoadedImage>(loaded);
         if (deleteAfterLoad)
             QFile::remove(url.toLocalFile());
-        auto* editor = new EditorController(loaded->image, loaded->unit);
+        auto* editor = new EditorController(image.image, image.unit);
         editors.append(editor);
         editor->show();
     };
-    QTimer::singleShot(decodeLimit, qApp, [finish] { finish(std::nullopt); });
+    QTimer::singleShot(decodeLimit, qApp, [finish] { finish(LoadFailure{LoadFailure::Reason::tooSlow}); });
     QThreadPool::globalInstance()->start([url, finish] {
-        std::optional<LoadedImage> loaded = ImageLoader::load(url, QDeadlineTimer(decodeLimit));
+        LoadResult loaded = ImageLoader::load(url, QDeadlineTimer(decodeLimit));
         QMetaObject::invokeMethod(qApp, [finish, loaded = std::move(loaded)] { finish(loaded); },
                                   Qt::QueuedConnection);
     });
