@@ -10,6 +10,7 @@
 #include "editor/CanvasView.h"
 #include "editor/EditorToolbar.h"
 #include "editor/EditorWindow.h"
+#include "editor/UnwaitedWork.h"
 #include "ui/SegmentedControl.h"
 #include "redact/AutoRedact.h"
 #include "settings/Localization.h"
@@ -27,7 +28,6 @@
 #include <QPointer>
 #include <QAbstractButton>
 #include <QScreen>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -109,10 +109,10 @@ void EditorController::open(const QUrl& url, bool deleteAfterLoad)
         editor->show();
     };
     QTimer::singleShot(decodeLimit, qApp, [finish] { finish(LoadFailure{LoadFailure::Reason::tooSlow}); });
-    QThreadPool::globalInstance()->start([url, finish] {
+    // A file on a share that hangs keeps its read waiting past any deadline.
+    UnwaitedWork::run([url, finish]() -> std::function<void()> {
         LoadResult loaded = ImageLoader::load(url, QDeadlineTimer(decodeLimit));
-        QMetaObject::invokeMethod(qApp, [finish, loaded = std::move(loaded)] { finish(loaded); },
-                                  Qt::QueuedConnection);
+        return [finish, loaded = std::move(loaded)] { finish(loaded); };
     });
 }
 

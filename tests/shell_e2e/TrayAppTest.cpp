@@ -1,3 +1,4 @@
+#include "support/FailingMount.h"
 #include "support/RunUntil.h"
 #include "support/StopProcess.h"
 #include "support/TrayHost.h"
@@ -208,6 +209,26 @@ TEST_F(TrayApp, WithoutATrayTheSettingsWindowOffersQuit)
     const QString settingsTitle = text(S::settingsTitle, Settings::language());
     ASSERT_TRUE(runUntil([&] { return !visibleWindows({"--name", settingsTitle}).isEmpty(); }, waitLimitMs, pollMs));
     EXPECT_FALSE(visibleWindows({"--name", "^Tavelin$"}).isEmpty()); // the alert
+    xdotool({"windowactivate", "--sync", visibleWindows({"--name", settingsTitle}).section('\n', 0, 0)});
+    xdotool({"key", "--clearmodifiers", "ctrl+q"});
+    ASSERT_TRUE(tavelin.waitForFinished(waitLimitMs));
+    EXPECT_EQ(tavelin.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tavelin.exitCode(), 0);
+}
+
+// A file on a share that hangs: its read never returns, and Quit still ends the program (which
+// otherwise keeps its bus name, and every later start waits on it).
+TEST_F(TrayApp, QuitEndsTheProgramWhileAFileReadHangs)
+{
+    const FailingMount mount;
+    if (!mount.isMounted())
+        GTEST_SKIP() << "no FUSE here";
+    tray.reset();
+    tavelin.setProcessEnvironment(display.environment());
+    tavelin.start(TAVELIN_BINARY_DIR "/tavelin", {"--open", mount.hungFile()});
+    ASSERT_TRUE(tavelin.waitForStarted(5000));
+    const QString settingsTitle = text(S::settingsTitle, Settings::language());
+    ASSERT_TRUE(runUntil([&] { return !visibleWindows({"--name", settingsTitle}).isEmpty(); }, waitLimitMs, pollMs));
     xdotool({"windowactivate", "--sync", visibleWindows({"--name", settingsTitle}).section('\n', 0, 0)});
     xdotool({"key", "--clearmodifiers", "ctrl+q"});
     ASSERT_TRUE(tavelin.waitForFinished(waitLimitMs));

@@ -1,7 +1,5 @@
 #include "support/FailingMount.h"
 
-#include "support/StopProcess.h"
-
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QThread>
@@ -27,7 +25,9 @@ FailingMount::FailingMount()
 
 FailingMount::~FailingMount()
 {
-    // The server's end aborts its connection, so a read still waiting fails with ENOTCONN.
-    stopProcess(m_server);
+    // The server's end aborts its connection, so a read still waiting fails with ENOTCONN. Killed:
+    // asked to end, it would wait for its hung read to return.
+    m_server.kill();
+    m_server.waitForFinished();
     QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), QStringLiteral("-z"), m_point.path()});
 }
