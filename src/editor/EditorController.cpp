@@ -83,6 +83,11 @@ QString describe(const LoadFailure& failure)
 
 void EditorController::open(const QUrl& url, bool deleteAfterLoad)
 {
+    open(url, deleteAfterLoad, nullptr);
+}
+
+void EditorController::open(const QUrl& url, bool deleteAfterLoad, std::shared_ptr<const FileHandle> opened)
+{
     // Reading waits on the disk and decoding a hostile file can take long: both happen on a
     // worker while the interface goes on, and whichever comes first, the image or the limit,
     // settles the open.
@@ -110,8 +115,9 @@ void EditorController::open(const QUrl& url, bool deleteAfterLoad)
     };
     QTimer::singleShot(decodeLimit, qApp, [finish] { finish(LoadFailure{LoadFailure::Reason::tooSlow}); });
     // A file on a share that hangs keeps its read waiting past any deadline.
-    UnwaitedWork::run([url, finish]() -> std::function<void()> {
-        LoadResult loaded = ImageLoader::load(url, QDeadlineTimer(decodeLimit));
+    UnwaitedWork::run([url, opened = std::move(opened), finish]() -> std::function<void()> {
+        const QDeadlineTimer deadline(decodeLimit);
+        LoadResult loaded = opened ? ImageLoader::load(*opened, deadline) : ImageLoader::load(url, deadline);
         return [finish, loaded = std::move(loaded)] { finish(loaded); };
     });
 }

@@ -70,19 +70,10 @@ private:
 };
 
 // The whole file as it was when opened, read rather than mapped: a mapping whose disk fails (a
-// share gone, a broken stick) ends the process with SIGBUS, while a read just fails. Opening
-// does not wait: a pipe's open would block until something writes to it.
-std::variant<std::unique_ptr<FileContents>, LoadFailure> readRegularFile(const QByteArray& path,
-                                                                         QDeadlineTimer deadline,
+// share gone, a broken stick) ends the process with SIGBUS, while a read just fails.
+std::variant<std::unique_ptr<FileContents>, LoadFailure> readRegularFile(int fd, QDeadlineTimer deadline,
                                                                          const Limits& limits)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return failure(LoadFailure::Reason::unreadable, errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return failure(LoadFailure::Reason::unreadable, errno);
@@ -97,7 +88,8 @@ std::variant<std::unique_ptr<FileContents>, LoadFailure> readRegularFile(const Q
     for (std::size_t left = std::size_t(info.st_size); left > 0;) {
         if (deadline.hasExpired())
             return failure(LoadFailure::Reason::tooSlow);
-        const ssize_t got = ::read(fd, contents->end(), std::min<std::size_t>(left, readChunk));
+        const ssize_t got = ::pread(fd, contents->end(), std::min<std::size_t>(left, readChunk),
+                                    off_t(contents->bytes().size()));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -223,7 +215,16 @@ LoadResult load(const QUrl& url, QDeadlineTimer deadline, const Limits& limits)
 {
     if (!url.isLocalFile())
         return failure(LoadFailure::Reason::unreadable, ENOENT);
-    const auto contents = readRegularFile(nativePath(url), deadline, limits);
+    // Opening does not wait: a pipe's open would block until something writes to it.
+    const FileHandle file(::open(nativePath(url).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isValid())
+        return failure(LoadFailure::Reason::unreadable, errno);
+    return load(file, deadline, limits);
+}
+
+LoadResult load(const FileHandle& file, QDeadlineTimer deadline, const Limits& limits)
+{
+    const auto contents = readRegularFile(file.fd(), deadline, limits);
     if (const auto* failed = std::get_if<LoadFailure>(&contents))
         return *failed;
     // The image is decoded into memory of its own: nothing of it refers to the file's bytes.

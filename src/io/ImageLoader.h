@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/FileHandle.h"
+
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QString>
@@ -49,6 +51,9 @@ QByteArray nativePath(const QUrl& url);
 // corrupt, truncated, beyond `limits`, or not decoded before `deadline`. The file is read into
 // memory first, never mapped: a mapped file whose disk fails mid-read would end the program.
 LoadResult load(const QUrl& url, QDeadlineTimer deadline = QDeadlineTimer::Forever,
+                const Limits& limits = Limits::current());
+// The same for a file already open, read from its start.
+LoadResult load(const FileHandle& file, QDeadlineTimer deadline = QDeadlineTimer::Forever,
                 const Limits& limits = Limits::current());
 
 }

@@ -1,15 +1,15 @@
 #include "settings/TokenStore.h"
 
 #include "io/AtomicFile.h"
+#include "io/FileHandle.h"
+#include "io/Folders.h"
 #include "settings/Keychain.h"
 
-#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,27 +23,12 @@ Finding finding = Finding::nothing;
 const QString keychainService = QStringLiteral("org.tavelin.Tavelin");
 const QString fileName = QStringLiteral("share-token");
 
-// Creates the missing folders of `path`, each readable by the owner alone; folders that exist
-// stay as they are.
-void makeFolder(const QString& path)
-{
-    const QStringList parts = QDir::cleanPath(path).split(QLatin1Char('/'));
-    QString prefix;
-    for (const QString& part : parts) {
-        prefix += part + QLatin1Char('/');
-        if (part.isEmpty())
-            continue;
-        const QByteArray native = QFile::encodeName(prefix);
-        if (::mkdir(native.constData(), 0700) == 0)
-            ::chmod(native.constData(), 0700); // umask may have taken bits away
-    }
-}
-
 QString filePath()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
         + QStringLiteral("/Tavelin");
-    makeFolder(folder);
+    // A folder that cannot be made shows as the write's failure.
+    static_cast<void>(Folders::make(folder, AtomicFile::Readers::ownerOnly));
     return folder + QLatin1Char('/') + fileName;
 }
 
@@ -52,17 +37,13 @@ QString filePath()
 // that is not well formed reads as no key. A file that others could read is made private.
 std::optional<QString> readFile(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
+    const FileHandle handle = FileHandle::openOwnRegularFile(path);
     QFile file;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!handle.isValid() || ::fstat(handle.fd(), &info) != 0
+        || !file.open(handle.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return std::nullopt;
-    }
-    if ((info.st_mode & 077) != 0 && ::fchmod(fd, 0600) == 0)
+    if ((info.st_mode & 077) != 0 && ::fchmod(handle.fd(), 0600) == 0)
         finding = Finding::madePrivate;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
