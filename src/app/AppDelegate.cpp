@@ -119,8 +119,8 @@ void AppDelegate::applicationDidFinishLaunching(const CommandLine::Arguments& ar
 
 void AppDelegate::handleArguments(const CommandLine::Arguments& args)
 {
-    if (args.openPath)
-        EditorController::open(QUrl::fromLocalFile(*args.openPath), false);
+    if (args.openFile)
+        EditorController::open(*args.openFile, false);
     if (args.showSettings)
         openSettings();
     if (args.captureArea)

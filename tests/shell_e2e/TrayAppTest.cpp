@@ -12,11 +12,14 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -214,6 +217,29 @@ TEST_F(TrayApp, WithoutATrayTheSettingsWindowOffersQuit)
     ASSERT_TRUE(tavelin.waitForFinished(waitLimitMs));
     EXPECT_EQ(tavelin.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tavelin.exitCode(), 0);
+}
+
+// A name that is no UTF-8 (written in another encoding) names the file all the same.
+TEST_F(TrayApp, OpensAFileWhoseNameIsNoUtf8)
+{
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString stem = saveFolder.filePath("shot-");
+    const QByteArray name = QFile::encodeName(stem) + "\xff\xfe.png";
+    ASSERT_TRUE(image.save(stem + "ascii.png", "PNG"));
+    ASSERT_EQ(::rename(QFile::encodeName(stem + "ascii.png").constData(), name.constData()), 0);
+    // QProcess takes text arguments only: the shell builds the name's bytes.
+    tavelin.setProcessEnvironment(display.environment());
+    tavelin.start("/bin/sh", {"-c", "exec \"$0\" --open \"$1$(printf '\\377\\376').png\"", TAVELIN_BINARY_DIR "/tavelin", stem});
+    ASSERT_TRUE(tavelin.waitForStarted(5000));
+    ASSERT_TRUE(runUntil([&] { return editorIsShown(); }, waitLimitMs, pollMs));
+    // The editor, not the alert that also bears the program's name: an editor is never narrower
+    // than its toolbar.
+    const QString geometry = xdotool({"getwindowgeometry", editorWindows().constFirst()});
+    const QRegularExpressionMatch size = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(geometry);
+    ASSERT_TRUE(size.hasMatch()) << geometry.toStdString();
+    EXPECT_GE(size.captured(1).toInt(), 1000) << geometry.toStdString();
+    EXPECT_EQ(::access(name.constData(), F_OK), 0); // opened, not taken away
 }
 
 // A file on a share that hangs: its read never returns, and Quit still ends the program (which
