@@ -185,4 +185,9 @@ void resetToDefaults()
     emit notifier().settingsChanged();
 }
 
+void forgetStore()
+{
+    storeSlot().reset();
+}
+
 }
