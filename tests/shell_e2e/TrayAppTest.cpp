@@ -250,7 +250,11 @@ TEST_F(TrayApp, QuitEndsTheProgramWhileAFileReadHangs)
     if (!mount.isMounted())
         GTEST_SKIP() << "no FUSE here";
     tray.reset();
-    tavelin.setProcessEnvironment(display.environment());
+    QProcessEnvironment environment = display.environment();
+    // The leak checker stops every thread at the end, and cannot stop one that waits in the
+    // kernel on the hung share: under the sanitizers the check would hold the end instead.
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    tavelin.setProcessEnvironment(environment);
     tavelin.start(TAVELIN_BINARY_DIR "/tavelin", {"--open", mount.hungFile()});
     ASSERT_TRUE(tavelin.waitForStarted(5000));
     const QString settingsTitle = text(S::settingsTitle, Settings::language());
