@@ -378,6 +378,12 @@ TEST_F(ImageLoaderTest, FilesCutShortAreRefused)
         buffer.open(QIODevice::WriteOnly);
         ASSERT_TRUE(sample(200, 150).save(&buffer, "JPEG", 90));
     }
+    QByteArray written; // as Qt's own writer lays an XBM out
+    {
+        QBuffer buffer(&written);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(sample(20, 9).save(&buffer, "XBM"));
+    }
     QByteArray xbm = "#define cut_width 16\n#define cut_height 4\nstatic unsigned char cut_bits[] = {\n"
                      "0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08 };\n";
     QByteArray x10 = "#define old_width 16\n#define old_height 2\nstatic unsigned short old_bits[] = {\n"
@@ -391,6 +397,7 @@ TEST_F(ImageLoaderTest, FilesCutShortAreRefused)
         {"photo-without-end.jpg", jpeg, jpeg.size() - 2},
         {"bits.xbm", xbm, xbm.indexOf("0x07")},
         {"old-bits.xbm", x10, x10.indexOf("0x0304")},
+        {"written.xbm", written, written.lastIndexOf("0x")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
