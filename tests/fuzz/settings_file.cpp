@@ -1,43 +1,37 @@
-// Any texts as the stored settings, as a hand edit of the settings file leaves them: every
-// setting reads as a usable value, its default when the stored one is not. The input's lines
-// are the values of the five settings in turn, stored as the texts and bytes they are.
+// Any bytes as the settings file, which a hand edit or a damaged disk may have left: every
+// setting reads as a usable value, its default when the stored one is not, and reading takes
+// no more memory than the file's size calls for.
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
-QString configFolder()
+QString settingsFile()
 {
     static QTemporaryDir home;
-    return home.path();
+    return home.filePath(QStringLiteral("Tavelin/Tavelin.conf"));
 }
 
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configFolder()));
+    QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QFileInfo(settingsFile()).absolutePath() + "/.."));
     static QCoreApplication app(*argc, *argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QList<QByteArray> values = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)).split('\n');
     {
-        QSettings file(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tavelin"), QStringLiteral("Tavelin"));
-        file.clear();
-        const QByteArray empty;
-        file.setValue(QStringLiteral("language"), QString::fromUtf8(values.value(0, empty)));
-        file.setValue(QStringLiteral("areaShortcut"), values.value(1, empty));
-        file.setValue(QStringLiteral("fullShortcut"), values.value(2, empty));
-        file.setValue(QStringLiteral("saveFolder"), QUrl(QString::fromUtf8(values.value(3, empty))));
-        file.setValue(QStringLiteral("shareServer"), QString::fromUtf8(values.value(4, empty)));
+        std::ofstream file(settingsFile().toStdString(), std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
     Settings::forgetStore();
     if (!allLangs().contains(Settings::language()))
