@@ -35,7 +35,7 @@ void loadCapture(benchmark::State& state, int width, int height, QImage::Format 
     for (auto _ : state) {
         auto loaded = ImageLoader::load(url);
         benchmark::DoNotOptimize(loaded);
-        if (!loaded)
+        if (!std::holds_alternative<LoadedImage>(loaded))
             state.SkipWithError("not loaded");
     }
 }

@@ -119,8 +119,8 @@ void AppDelegate::applicationDidFinishLaunching(const CommandLine::Arguments& ar
 
 void AppDelegate::handleArguments(const CommandLine::Arguments& args)
 {
-    if (args.openPath)
-        EditorController::open(QUrl::fromLocalFile(*args.openPath), false);
+    if (args.openFile)
+        EditorController::open(*args.openFile, false);
     if (args.showSettings)
         openSettings();
     if (args.captureArea)
@@ -272,12 +272,16 @@ void AppDelegate::captureFinished(const Capture::Result& result)
 {
     m_isCapturing = false;
     if (result.file) {
-        EditorController::open(*result.file, true);
+        EditorController::open(*result.file, true, result.opened);
         return;
     }
     if (result.status != Capture::Result::Status::failed)
         return;
-    auto* alert = new QMessageBox(QMessageBox::Warning, L(S::captureFailedTitle), L(S::captureFailedText));
+    // Only a Wayland session's pictures come from the desktop's portal; elsewhere the tool itself
+    // failed (it was killed, or could not write its picture).
+    const bool throughPortal = QGuiApplication::platformName() == QLatin1String("wayland");
+    auto* alert = new QMessageBox(QMessageBox::Warning, L(S::captureFailedTitle),
+                                  L(throughPortal ? S::captureFailedText : S::captureToolFailedText));
     alert->setObjectName(QStringLiteral("captureFailedAlert"));
     alert->setTextFormat(Qt::PlainText);
     alert->setAttribute(Qt::WA_DeleteOnClose);

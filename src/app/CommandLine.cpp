@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <unistd.h>
 
 namespace CommandLine {
 
@@ -18,6 +20,21 @@ std::optional<QString> flagValue(const QStringList& args, const QString& flag)
 
 }
 
+QString argumentText(const QByteArray& raw)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(raw);
+    if (!utf8.hasError())
+        return text;
+    QByteArray path = raw;
+    if (!path.startsWith('/')) {
+        char* folder = ::getcwd(nullptr, 0);
+        path = QByteArray(folder ? folder : "") + '/' + path;
+        std::free(folder);
+    }
+    return QStringLiteral("file://") + QString::fromLatin1(path.toPercentEncoding("/"));
+}
+
 Arguments parse(const QStringList& args)
 {
     Arguments parsed;
@@ -27,7 +44,9 @@ Arguments parse(const QStringList& args)
     parsed.iconsetFolder = flagValue(args, QStringLiteral("--make-iconset"));
     parsed.settingsSnapshots = flagValue(args, QStringLiteral("--snapshot-settings"));
     if (const auto open = flagValue(args, QStringLiteral("--open")))
-        parsed.openPath = QFileInfo(*open).absoluteFilePath();
+        parsed.openFile = open->startsWith(QLatin1String("file:"))
+            ? QUrl(*open, QUrl::StrictMode)
+            : QUrl::fromLocalFile(QFileInfo(*open).absoluteFilePath());
     parsed.showSettings = args.contains(QStringLiteral("--settings"));
     parsed.captureArea = args.contains(QStringLiteral("--capture-area"));
     parsed.captureFull = args.contains(QStringLiteral("--capture-full"));
@@ -37,8 +56,8 @@ Arguments parse(const QStringList& args)
 QStringList trayRequests(const Arguments& args)
 {
     QStringList requests;
-    if (args.openPath)
-        requests << QStringLiteral("--open") << *args.openPath;
+    if (args.openFile)
+        requests << QStringLiteral("--open") << args.openFile->toString(QUrl::FullyEncoded);
     if (args.showSettings)
         requests << QStringLiteral("--settings");
     if (args.captureArea)

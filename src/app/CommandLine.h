@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <QStringList>
+#include <QUrl>
 #include <optional>
 
 // Every flag of the command line, read in one place. Flags are matched as whole arguments,
@@ -19,17 +20,23 @@ struct Arguments {
     std::optional<QString> iconsetFolder;      // "--make-iconset DIR"
     std::optional<QString> settingsSnapshots;  // "--snapshot-settings DIR"
     // What the tray program does once it has started.
-    std::optional<QString> openPath;           // "--open FILE", made absolute against the working folder
+    std::optional<QUrl> openFile;              // "--open FILE", made absolute against the working folder
     bool showSettings = false;                 // "--settings"
     bool captureArea = false;                  // "--capture-area"
     bool captureFull = false;                  // "--capture-full"
 };
 
-// `args` as the process received them, the program's path first.
+// One argument as the system passed it. UTF-8 is taken as the text it is; anything else (a file
+// name in another encoding) would not come out of a QString as the same bytes, so it becomes a
+// file URL that keeps them percent-encoded, made absolute against the working folder.
+QString argumentText(const QByteArray& raw);
+
+// `args` as the process received them (each through `argumentText`), the program's path first.
+// A value of "--open" that is a file URL is taken as such.
 Arguments parse(const QStringList& args);
 
 // What the tray program is asked to do, as a command line that `parse` reads back the same in
-// another process (the path after "--open" is already absolute): a later start hands it to
+// another process (the file after "--open" as an absolute file URL): a later start hands it to
 // the running program.
 QStringList trayRequests(const Arguments& args);
 

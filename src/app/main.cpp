@@ -35,7 +35,7 @@ QStringList processArguments(int argc, char** argv)
 {
     QStringList args;
     for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+        args << CommandLine::argumentText(QByteArray(argv[i]));
     return args;
 }
 

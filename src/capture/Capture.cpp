@@ -1,30 +1,59 @@
 #include "capture/Capture.h"
 
+#include "io/AtomicFile.h"
+#include "io/Folders.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QProcess>
 #include <QUuid>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Capture {
 namespace {
 
-// $XDG_RUNTIME_DIR is the user's own; the system's temporary folder serves without it.
+// A folder of our own in the system's temporary folder: "tavelin-<uid>" when it is ours and
+// private, else a new one of a random name. Empty when none can be made.
+QString ownTemporaryFolder()
+{
+    const QString named = QDir::tempPath() + QStringLiteral("/tavelin-") + QString::number(::geteuid());
+    ::mkdir(QFile::encodeName(named).constData(), 0700);
+    if (Folders::isPrivate(named))
+        return named;
+    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/tavelin-XXXXXX"));
+    return ::mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
+}
+
+// Where captures wait for the editor: a folder where no one else can put, swap or read a file.
+// $XDG_RUNTIME_DIR when it is such a folder (one of another user's, or open to all, is not).
 QString temporaryDirectory()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
+    if (!runtime.isEmpty() && Folders::isPrivate(runtime))
+        return runtime;
+    static const QString own = ownTemporaryFolder();
+    return own;
 }
 
-QString newTemporaryPath()
+QString newTemporaryPath(const QString& folder)
 {
-    return temporaryDirectory() + "/tavelin-"
+    return folder + "/tavelin-"
         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".png";
 }
 
 void run(const QStringList& arguments, Completion completion)
 {
-    const QString path = newTemporaryPath();
+    const QString folder = temporaryDirectory();
+    if (folder.isEmpty()) {
+        completion({Result::Status::failed, std::nullopt, {}});
+        return;
+    }
+    // What a tool killed while saving left behind.
+    AtomicFile::removeAbandonedPartners(folder, QStringLiteral("tavelin-*.png"));
+    const QString path = newTemporaryPath(folder);
     // Parented to the application so that a tool still running ends with the program.
     auto* tool = new QProcess(QCoreApplication::instance());
     tool->setProgram(QCoreApplication::applicationDirPath() + "/tavelin-capture");
@@ -35,17 +64,19 @@ void run(const QStringList& arguments, Completion completion)
     QObject::connect(tool, &QProcess::finished, tool,
                      [tool, path, completion](int exitCode, QProcess::ExitStatus exitStatus) {
         tool->deleteLater();
-        if (QFileInfo::exists(path))
-            completion({Result::Status::captured, QUrl::fromLocalFile(path)});
+        // Opened once, here: the editor reads what was checked, whatever happens to the name.
+        auto opened = std::make_shared<FileHandle>(FileHandle::openOwnRegularFile(path));
+        if (opened->isValid())
+            completion({Result::Status::captured, QUrl::fromLocalFile(path), std::move(opened)});
         else if (exitStatus == QProcess::NormalExit && exitCode == cancelledStatus)
-            completion({Result::Status::cancelled, std::nullopt});
+            completion({Result::Status::cancelled, std::nullopt, {}});
         else
-            completion({Result::Status::failed, std::nullopt});
+            completion({Result::Status::failed, std::nullopt, {}});
     });
     tool->start();
     if (!tool->waitForStarted()) {
         delete tool;
-        completion({Result::Status::failed, std::nullopt});
+        completion({Result::Status::failed, std::nullopt, {}});
     }
 }
 

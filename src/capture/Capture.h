@@ -1,7 +1,10 @@
 #pragma once
 
+#include "io/FileHandle.h"
+
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Screenshots taken by the tavelin-capture tool, installed beside this program, into a new
@@ -13,9 +16,11 @@ struct Result {
     Status status = Status::failed;
     // Present exactly when captured.
     std::optional<QUrl> file;
+    // The file, opened once when the tool had ended: the user's own regular file, not a link.
+    std::shared_ptr<const FileHandle> opened;
 };
 
-// Called exactly once: with the file when one was written; cancelled when the tool says the
+// Called exactly once: with the file when one was written (and is the user's own regular file); cancelled when the tool says the
 // user cancelled; failed otherwise (the tool failed, or could not even start).
 // Asynchronously on the main thread when the tool ran; before the capture call returns when
 // it could not start.

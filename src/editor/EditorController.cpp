@@ -5,14 +5,17 @@
 #include "io/Clipboard.h"
 #include "io/ImageLoader.h"
 #include "io/PngWriter.h"
+#include "io/WriteResult.h"
 #include "settings/Storage.h"
 #include "editor/CanvasView.h"
 #include "editor/EditorToolbar.h"
 #include "editor/EditorWindow.h"
+#include "editor/UnwaitedWork.h"
 #include "ui/SegmentedControl.h"
 #include "redact/AutoRedact.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
+#include "settings/TokenStore.h"
 #include "settingswindow/SettingsWindow.h"
 #include "ui/Toast.h"
 
@@ -26,7 +29,6 @@
 #include <QPointer>
 #include <QAbstractButton>
 #include <QScreen>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -81,37 +83,64 @@ std::optional<QRect> visibleFrame(const QImage& image)
     return screen ? std::optional<QRect>(screen->availableGeometry()) : std::nullopt;
 }
 
+// Why a file gave no image, in the interface language.
+QString describe(const LoadFailure& failure)
+{
+    switch (failure.reason) {
+    case LoadFailure::Reason::unreadable:
+        return WriteResult::failed(failure.systemError).reason();
+    case LoadFailure::Reason::notRegularFile:
+        return L(S::openNotRegular);
+    case LoadFailure::Reason::notImage:
+        break;
+    case LoadFailure::Reason::tooLarge:
+        return L(S::openTooLarge);
+    case LoadFailure::Reason::tooSlow:
+        return L(S::openTooSlow);
+    }
+    return L(S::openNotImage);
+}
+
 }
 
 void EditorController::open(const QUrl& url, bool deleteAfterLoad)
+{
+    open(url, deleteAfterLoad, nullptr);
+}
+
+void EditorController::open(const QUrl& url, bool deleteAfterLoad, std::shared_ptr<const FileHandle> opened)
 {
     // Reading waits on the disk and decoding a hostile file can take long: both happen on a
     // worker while the interface goes on, and whichever comes first, the image or the limit,
     // settles the open.
     auto settled = std::make_shared<bool>(false);
-    const auto finish = [url, deleteAfterLoad, settled](const std::optional<LoadedImage>& loaded) {
+    const auto finish = [url, deleteAfterLoad, settled](const LoadResult& loaded) {
         if (*settled)
             return;
         *settled = true;
-        if (!loaded) {
-            QMessageBox* alert = Alert::create(QMessageBox::Warning, L(S::openFailed));
+        if (const auto* failure = std::get_if<LoadFailure>(&loaded)) {
+            const QString name = QDir::toNativeSeparators(url.toDisplayString(QUrl::PreferLocalFile));
+            QMessageBox* alert = Alert::create(QMessageBox::Warning, L(S::openFailed),
+                                               name + QStringLiteral(": ") + describe(*failure));
             // Modal for the whole application, but not waited for: nothing follows it.
             alert->setWindowModality(Qt::ApplicationModal);
             alert->setAttribute(Qt::WA_DeleteOnClose);
             alert->show();
             return;
         }
+        const auto& image = std::get<LoadedImage>(loaded);
         if (deleteAfterLoad)
             QFile::remove(url.toLocalFile());
-        auto* editor = new EditorController(*loaded);
+        auto* editor = new EditorController(image);
         editors.append(editor);
         editor->show();
     };
-    QTimer::singleShot(decodeLimit, qApp, [finish] { finish(std::nullopt); });
-    QThreadPool::globalInstance()->start([url, finish] {
-        std::optional<LoadedImage> loaded = ImageLoader::load(url, QDeadlineTimer(decodeLimit));
-        QMetaObject::invokeMethod(qApp, [finish, loaded = std::move(loaded)] { finish(loaded); },
-                                  Qt::QueuedConnection);
+    QTimer::singleShot(decodeLimit, qApp, [finish] { finish(LoadFailure{LoadFailure::Reason::tooSlow}); });
+    // A file on a share that hangs keeps its read waiting past any deadline.
+    UnwaitedWork::run([url, opened = std::move(opened), finish]() -> std::function<void()> {
+        const QDeadlineTimer deadline(decodeLimit);
+        LoadResult loaded = opened ? ImageLoader::load(*opened, deadline) : ImageLoader::load(url, deadline);
+        return [finish, loaded = std::move(loaded)] { finish(loaded); };
     });
 }
 
@@ -286,7 +315,8 @@ void EditorController::shareLink()
     if (!linkButton->isEnabled())
         return;
     if (!Settings::shareConfigured()) {
-        connect(showSheet(L(S::shareNotConfigured)), &QMessageBox::finished, this,
+        const bool malformed = TokenStore::lastFinding() == TokenStore::Finding::malformed;
+        connect(showSheet(L(malformed ? S::storedKeyMalformed : S::shareNotConfigured)), &QMessageBox::finished, this,
                 [] { SettingsWindowController::shared().show(); });
         return;
     }

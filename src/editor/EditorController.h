@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/FileHandle.h"
+
 #include "annotate/Tool.h"
 #include "editor/EditorCommands.h"
 #include "io/ImageLoader.h"
@@ -31,6 +33,8 @@ public:
     // `deleteAfterLoad`; a file that cannot be opened is reported and left as it is. Returns at
     // once: the file is read on a worker, and the editor or the alert appears when it is done.
     static void open(const QUrl& url, bool deleteAfterLoad);
+    // The same for a file already open, `url` its name: read through `opened`, never reopened.
+    static void open(const QUrl& url, bool deleteAfterLoad, std::shared_ptr<const FileHandle> opened);
     static const QList<EditorController*>& openEditors();
     // Red, orange, yellow, green, blue, black: the colour segments in order.
     static const QList<QColor>& colors();

@@ -1,12 +1,16 @@
 #include "io/AtomicFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace AtomicFile {
@@ -50,6 +54,12 @@ bool overwrite(const QByteArray& from, const QByteArray& to)
 {
     return ::rename(from.constData(), to.constData()) == 0;
 }
+
+// Longer than any write of a screenshot takes.
+constexpr int abandonedAfterSeconds = 60;
+
+// The last part of a partner's name: a random number in base 36.
+const QRegularExpression partnerEnd(QStringLiteral("\\.[0-9a-z]{1,13}$"));
 
 // Creates a new hidden partner of `target` in its folder, so that the final rename stays on
 // one file system; the open's mode goes through the umask like any new file's. Sets `name`.
@@ -97,6 +107,22 @@ WriteResult createNew(const QString& path, const QByteArray& bytes, Readers read
 WriteResult replace(const QString& path, const QByteArray& bytes, Readers readers)
 {
     return writeBeside(path, bytes, readers, Durability::flushedToDisk, overwrite);
+}
+
+void removeAbandonedPartners(const QString& folder, const QString& targetPattern)
+{
+    const QDir dir(folder);
+    const time_t abandoned = ::time(nullptr) - abandonedAfterSeconds;
+    const QStringList partners = dir.entryList({"." + targetPattern + ".*"}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : partners) {
+        if (!partnerEnd.match(name).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat info {};
+        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
+            && info.st_mtime < abandoned)
+            ::unlink(path.constData());
+    }
 }
 
 }

@@ -30,4 +30,10 @@ WriteResult createNew(const QString& path, const QByteArray& bytes, Readers read
 // Puts `bytes` at `path`, replacing what is there; a link at `path` is replaced, not followed.
 WriteResult replace(const QString& path, const QByteArray& bytes, Readers readers);
 
+// Removes the hidden partners in `folder` that a write of a file matching `targetPattern` (a
+// wildcard such as "*.png") left behind when the program was killed midway. Only the user's
+// own, and only those untouched for a minute: a partner that young may be another program's
+// write under way.
+void removeAbandonedPartners(const QString& folder, const QString& targetPattern);
+
 }

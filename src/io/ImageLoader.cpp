@@ -1,11 +1,16 @@
 #include "io/ImageLoader.h"
 
+#include "io/AvailableMemory.h"
+#include "io/CutShort.h"
+#include "io/HugePageMapping.h"
 #include "io/OwnPngReader.h"
 #include "io/Resolution.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QImageReader>
 #include <QtEndian>
+#include <cerrno>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,84 +18,122 @@
 namespace ImageLoader {
 namespace {
 
-// An 8K capture at 16 bits per channel decodes to 265 MB, over Qt's default limit of 128 MB.
-constexpr int allocationLimitMegabytes = 1024;
-// Far beyond any screen; a header claiming more is refused before anything is allocated.
-constexpr qint64 maxPixels = qint64(1) << 28;
+// Two 8K screens side by side: more than any desktop's capture, far less than a file can claim.
+constexpr qint64 screensPixels = qint64(7680) * 4320 * 2;
+// Read at a time, so that the deadline is looked at between two reads.
+constexpr std::size_t readChunk = std::size_t(8) << 20;
+// The most bytes a pixel takes once decoded: four channels of 16 bits.
+constexpr qint64 widestPixelBytes = 8;
 
-// A file that stops giving data once its deadline has passed: the decoder then sees a file
-// that ends early and stops soon, instead of working on a file built to take minutes.
-class DeadlineFile : public QFile {
+// Data that stops coming once its deadline has passed: the decoder then sees a file that ends
+// early and stops soon, instead of working on a file built to take minutes.
+class DeadlineBuffer : public QBuffer {
     Q_OBJECT
 public:
-    explicit DeadlineFile(QDeadlineTimer deadline) : m_deadline(deadline) {}
+    DeadlineBuffer(const QByteArray* data, QDeadlineTimer deadline) : m_deadline(deadline) { setData(*data); }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
         if (m_deadline.hasExpired())
             return -1;
-        return QFile::readData(data, maxSize);
+        return QBuffer::readData(data, maxSize);
     }
 
 private:
     QDeadlineTimer m_deadline;
 };
 
-// Opens `path` for reading when it is a regular file. Opening does not wait: a pipe's open
-// would block until something writes to it.
-bool openRegularFile(QFile& file, const QString& path)
+LoadFailure failure(LoadFailure::Reason reason, int systemError = 0)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    return LoadFailure{reason, systemError};
+}
+
+// A file's bytes, in fresh memory of their own (huge pages where the system gives them: a
+// capture is tens of megabytes, and small pages would each fault on their first write),
+// handed back to the system when this goes.
+class FileContents {
+public:
+    explicit FileContents(std::size_t capacity) : m_mapping(HugePages::map(capacity)) {}
+    ~FileContents() { HugePages::unmap(m_mapping); }
+    FileContents(const FileContents&) = delete;
+    FileContents& operator=(const FileContents&) = delete;
+
+    bool allocated() const { return m_mapping.first != nullptr; }
+    unsigned char* end() { return m_mapping.first + m_size; }
+    void grow(std::size_t bytes) { m_size += bytes; }
+    QByteArrayView bytes() const { return QByteArrayView(m_mapping.first, qsizetype(m_size)); }
+
+private:
+    HugePages::Mapping m_mapping;
+    std::size_t m_size = 0;
+};
+
+// The whole file as it was when opened, read rather than mapped: a mapping whose disk fails (a
+// share gone, a broken stick) ends the process with SIGBUS, while a read just fails.
+std::variant<std::unique_ptr<FileContents>, LoadFailure> readRegularFile(int fd, QDeadlineTimer deadline,
+                                                                         const Limits& limits)
+{
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
+    if (::fstat(fd, &info) != 0)
+        return failure(LoadFailure::Reason::unreadable, errno);
+    if (!S_ISREG(info.st_mode))
+        return failure(LoadFailure::Reason::notRegularFile);
+    if (info.st_size > limits.maxBytes)
+        return failure(LoadFailure::Reason::tooLarge);
+
+    auto contents = std::make_unique<FileContents>(std::size_t(info.st_size));
+    if (!contents->allocated())
+        return failure(LoadFailure::Reason::tooLarge);
+    for (std::size_t left = std::size_t(info.st_size); left > 0;) {
+        if (deadline.hasExpired())
+            return failure(LoadFailure::Reason::tooSlow);
+        const ssize_t got = ::pread(fd, contents->end(), std::min<std::size_t>(left, readChunk),
+                                    off_t(contents->bytes().size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return failure(LoadFailure::Reason::unreadable, errno);
+        if (got == 0) // the file shrank meanwhile
+            break;
+        contents->grow(std::size_t(got));
+        left -= std::size_t(got);
     }
-    return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    return contents;
 }
 
 // The horizontal resolution of a PNG's pHYs chunk in dots per inch; none when the chunk is
 // missing, gives only an aspect ratio, or the file is no PNG.
-std::optional<double> pngHorizontalDpi(QFile& file)
+std::optional<double> pngHorizontalDpi(QByteArrayView file)
 {
     static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
-    if (!file.seek(0) || file.read(8) != signature)
+    if (!file.startsWith(signature))
         return std::nullopt;
-    for (;;) {
-        const QByteArray header = file.read(8);
-        if (header.size() < 8)
-            return std::nullopt;
-        const quint32 length = qFromBigEndian<quint32>(header.constData());
-        const QByteArray type = header.mid(4, 4);
+    for (qsizetype at = signature.size(); at + 8 <= file.size();) {
+        const quint32 length = qFromBigEndian<quint32>(file.data() + at);
+        const QByteArrayView type = file.sliced(at + 4, 4);
         if (type == "IDAT" || type == "IEND") // pHYs must come before the image data
             return std::nullopt;
         if (type == "pHYs") {
-            const QByteArray data = file.read(9);
-            if (length != 9 || data.size() < 9 || data[8] != 1) // 1: pixels per metre
+            if (length != 9 || at + 8 + 9 > file.size() || file[at + 8 + 8] != 1) // 1: pixels per metre
                 return std::nullopt;
-            return Resolution::dotsPerInch(qFromBigEndian<quint32>(data.constData()));
+            return Resolution::dotsPerInch(qFromBigEndian<quint32>(file.data() + at + 8));
         }
-        if (!file.seek(file.pos() + qint64(length) + 4)) // data and CRC
-            return std::nullopt;
+        at += 8 + qint64(length) + 4; // header, data and CRC
     }
+    return std::nullopt;
 }
 
 // The horizontal resolution of a JPEG's JFIF header in dots per inch. Qt's reader rounds the
 // density down to whole dots per metre, which turns 108 dpi into 107.98 and its unit from 2
 // into 1; the file's own number is exact. None without a JFIF header or with an aspect ratio only.
-std::optional<double> jfifHorizontalDpi(QFile& file)
+std::optional<double> jfifHorizontalDpi(QByteArrayView file)
 {
     // SOI, then APP0: marker, length, "JFIF\0", version (2), units (1), X density (2).
-    if (!file.seek(0))
+    if (file.size() < 16 || !file.startsWith("\xff\xd8\xff\xe0") || file.sliced(6, 5) != QByteArrayView("JFIF\0", 5))
         return std::nullopt;
-    const QByteArray head = file.read(2 + 2 + 2 + 5 + 2 + 1 + 2);
-    if (head.size() < 16 || !head.startsWith("\xff\xd8\xff\xe0") || head.mid(6, 5) != QByteArray("JFIF\0", 5))
-        return std::nullopt;
-    const quint8 units = quint8(head[13]);
-    const double density = qFromBigEndian<quint16>(head.constData() + 14);
+    const quint8 units = quint8(file[13]);
+    const double density = qFromBigEndian<quint16>(file.data() + 14);
     if (units == 1) // dots per inch
         return density;
     if (units == 2) // dots per centimetre
@@ -112,44 +155,85 @@ LoadedImage loadedImage(const QImage& image, std::optional<double> dpi)
     return LoadedImage{image, Resolution::unitOf(dpi), Resolution::keptDotsPerMetre(dpi)};
 }
 
+bool beyond(const Limits& limits, QSize size)
+{
+    const qint64 pixels = qint64(size.width()) * size.height();
+    return pixels > limits.maxPixels || pixels * widestPixelBytes > limits.maxBytes;
 }
 
-std::optional<LoadedImage> load(const QUrl& url, QDeadlineTimer deadline)
+LoadResult decode(QByteArrayView bytes, QDeadlineTimer deadline, const Limits& limits)
 {
-    if (!url.isLocalFile())
-        return std::nullopt;
-    DeadlineFile file(deadline);
-    if (!openRegularFile(file, url.toLocalFile()))
-        return std::nullopt;
-
     // Files laid out as our writer lays them out, every capture on its way to the editor among
-    // them, are read by our own reader, mapped rather than copied; Qt's reader takes the rest.
-    if (const uchar* bytes = file.map(0, file.size())) {
-        std::optional<QImage> own = OwnPngReader::read(QByteArrayView(bytes, file.size()), maxPixels);
-        file.unmap(const_cast<uchar*>(bytes));
-        if (own)
-            return loadedImage(*own, pngHorizontalDpi(file));
+    // them, are read by our own reader; Qt's reader takes the rest.
+    if (std::optional<QImage> own = OwnPngReader::read(bytes, limits.maxPixels)) {
+        if (beyond(limits, own->size()))
+            return failure(LoadFailure::Reason::tooLarge);
+        return loadedImage(*own, pngHorizontalDpi(bytes));
     }
 
-    QImageReader reader(&file);
+    const QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+    DeadlineBuffer buffer(&data, deadline);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(allocationLimitMegabytes);
+    reader.setAllocationLimit(int(std::clamp<qint64>(limits.maxBytes >> 20, 1, 1 << 20)));
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > maxPixels)
-        return std::nullopt;
+    if (size.isValid() && beyond(limits, size))
+        return failure(LoadFailure::Reason::tooLarge);
     const QByteArray format = reader.format();
+    if (CutShort::isCutShort(format, bytes))
+        return failure(LoadFailure::Reason::notImage);
 
     QImage image;
-    if (!reader.read(&image) || image.isNull() || deadline.hasExpired())
-        return std::nullopt;
+    const bool read = reader.read(&image) && !image.isNull();
+    if (deadline.hasExpired())
+        return failure(LoadFailure::Reason::tooSlow);
+    if (!read)
+        return failure(LoadFailure::Reason::notImage);
+    if (beyond(limits, image.size()))
+        return failure(LoadFailure::Reason::tooLarge);
     std::optional<double> dpi;
     if (format == "png")
-        dpi = pngHorizontalDpi(file);
+        dpi = pngHorizontalDpi(bytes);
     else if (format == "jpeg")
-        dpi = jfifHorizontalDpi(file);
+        dpi = jfifHorizontalDpi(bytes);
     if (!dpi && format != "png")
         dpi = reportedHorizontalDpi(image);
     return loadedImage(image, dpi);
+}
+
+}
+
+Limits Limits::current()
+{
+    // Where the system does not say, a gigabyte, enough for an 8K capture at 16 bits.
+    const qint64 available = AvailableMemory::bytes();
+    return {screensPixels, available > 0 ? available / 2 : qint64(1) << 30};
+}
+
+QByteArray nativePath(const QUrl& url)
+{
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
+
+LoadResult load(const QUrl& url, QDeadlineTimer deadline, const Limits& limits)
+{
+    if (!url.isLocalFile())
+        return failure(LoadFailure::Reason::unreadable, ENOENT);
+    // Opening does not wait: a pipe's open would block until something writes to it.
+    const FileHandle file(::open(nativePath(url).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isValid())
+        return failure(LoadFailure::Reason::unreadable, errno);
+    return load(file, deadline, limits);
+}
+
+LoadResult load(const FileHandle& file, QDeadlineTimer deadline, const Limits& limits)
+{
+    const auto contents = readRegularFile(file.fd(), deadline, limits);
+    if (const auto* failed = std::get_if<LoadFailure>(&contents))
+        return *failed;
+    // The image is decoded into memory of its own: nothing of it refers to the file's bytes.
+    return decode(std::get<std::unique_ptr<FileContents>>(contents)->bytes(), deadline, limits);
 }
 
 }

@@ -136,6 +136,31 @@ constexpr std::array<Texts, stringKeyCount> table{{
     {"Blue", "Синій", "Синий"},
     {"Black", "Чорний", "Чёрный"},
     {"Image", "Зображення", "Изображение"},
+    {"the server’s answer holds no link", "відповідь сервера не містить посилання",
+     "ответ сервера не содержит ссылки"},
+    {"The stored access key is malformed: it must be one line of visible characters, without "
+     "spaces. Enter it again in Tavelin settings.",
+     "Збережений ключ доступу пошкоджено: він має бути одним рядком видимих символів, без "
+     "пробілів. Введіть його знову в налаштуваннях Tavelin.",
+     "Сохранённый ключ доступа повреждён: он должен быть одной строкой видимых символов, без "
+     "пробелов. Введите его снова в настройках Tavelin."},
+    {"The screen could not be read: the capture tool ended without delivering a picture.",
+     "Не вдалося прочитати екран: програма знімків завершилася, не передавши знімка.",
+     "Не удалось прочитать экран: программа снимков завершилась, не передав снимка."},
+    {"it is not a regular file", "це не звичайний файл", "это не обычный файл"},
+    {"it is not an image, or it is damaged or cut short",
+     "це не зображення, або воно пошкоджене чи обрізане",
+     "это не изображение, или оно повреждено или обрезано"},
+    {"the image is larger than a screen shows or than free memory holds",
+     "зображення більше, ніж показує екран або вміщує вільна пам’ять",
+     "изображение больше, чем показывает экран или вмещает свободная память"},
+    {"reading it takes too long", "читання триває надто довго", "чтение длится слишком долго"},
+    {"Other users could read the file that holds the access key. Tavelin has made it private; "
+     "consider changing the key on the server.",
+     "Файл із ключем доступу могли читати інші користувачі. Tavelin зробив його приватним; "
+     "варто змінити ключ на сервері.",
+     "Файл с ключом доступа могли читать другие пользователи. Tavelin сделал его личным; "
+     "стоит сменить ключ на сервере."},
 }};
 
 const QString placeholder = QStringLiteral("%@");

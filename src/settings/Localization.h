@@ -85,9 +85,17 @@ enum class S {
     colorBlue,
     colorBlack,
     canvasName,
+    answerWithoutLink,
+    storedKeyMalformed,
+    captureToolFailedText,
+    openNotRegular,
+    openNotImage,
+    openTooLarge,
+    openTooSlow,
+    keyFileMadePrivate,
 };
-inline constexpr int stringKeyCount = 66;
-static_assert(static_cast<int>(S::canvasName) + 1 == stringKeyCount);
+inline constexpr int stringKeyCount = 74;
+static_assert(static_cast<int>(S::keyFileMadePrivate) + 1 == stringKeyCount);
 
 // The text of `key` in `lang`.
 QString text(S key, Lang lang);

@@ -1,5 +1,6 @@
 #include "settings/Settings.h"
 
+#include "settings/SettingsFile.h"
 #include "settings/TokenStore.h"
 
 #include <QSettings>
@@ -26,7 +27,7 @@ QSettings& store()
 {
     std::unique_ptr<QSettings>& settings = storeSlot();
     if (!settings)
-        settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+        settings = std::make_unique<QSettings>(SettingsFile::format(), QSettings::UserScope,
                                                QStringLiteral("Tavelin"), QStringLiteral("Tavelin"));
     return *settings;
 }
@@ -183,6 +184,11 @@ void resetToDefaults()
             settings.remove(key);
     });
     emit notifier().settingsChanged();
+}
+
+void forgetStore()
+{
+    storeSlot().reset();
 }
 
 }

@@ -64,4 +64,8 @@ bool shareConfigured();
 // Back to the default shortcuts and folder; language, server and key stay.
 void resetToDefaults();
 
+// Drops what was read of the settings file, so that the next getter reads the file anew, as a
+// new process would.
+void forgetStore();
+
 }

@@ -1,10 +1,10 @@
 #include "settings/Storage.h"
 
 #include "io/AtomicFile.h"
+#include "io/Folders.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <optional>
 
@@ -19,14 +19,19 @@ constexpr int maxCopiesPerSecond = 1000;
 QUrl folder()
 {
     const QUrl url = Settings::saveFolder();
-    QDir().mkpath(url.toLocalFile());
+    static_cast<void>(Folders::make(url.toLocalFile(), AtomicFile::Readers::asUmaskSays));
     return url;
 }
 
 std::variant<QUrl, QString> saveNew(const QByteArray& png)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QString directory = folder().toLocalFile();
+    const QString directory = Settings::saveFolder().toLocalFile();
+    // The folder's own failure says why (a home that cannot be written), where the write that
+    // follows would only find no folder.
+    if (const WriteResult made = Folders::make(directory, AtomicFile::Readers::asUmaskSays); !made.ok())
+        return made.reason();
+    AtomicFile::removeAbandonedPartners(directory, QStringLiteral("*.png"));
     QString error;
     for (int copy = 1; copy <= maxCopiesPerSecond; ++copy) {
         const QString path = directory + QLatin1Char('/') + fileName(now, copy);

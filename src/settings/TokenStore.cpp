@@ -1,9 +1,10 @@
 #include "settings/TokenStore.h"
 
 #include "io/AtomicFile.h"
+#include "io/FileHandle.h"
+#include "io/Folders.h"
 #include "settings/Keychain.h"
 
-#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -17,41 +18,33 @@ namespace TokenStore {
 namespace {
 
 std::optional<QString> cached;
+Finding finding = Finding::nothing;
 
 const QString keychainService = QStringLiteral("org.tavelin.Tavelin");
 const QString fileName = QStringLiteral("share-token");
-
-// Creates the missing folders of `path`, each readable by the owner alone; folders that exist
-// stay as they are.
-void makeFolder(const QString& path)
-{
-    const QStringList parts = QDir::cleanPath(path).split(QLatin1Char('/'));
-    QString prefix;
-    for (const QString& part : parts) {
-        prefix += part + QLatin1Char('/');
-        if (part.isEmpty())
-            continue;
-        const QByteArray native = QFile::encodeName(prefix);
-        if (::mkdir(native.constData(), 0700) == 0)
-            ::chmod(native.constData(), 0700); // umask may have taken bits away
-    }
-}
 
 QString filePath()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
         + QStringLiteral("/Tavelin");
-    makeFolder(folder);
+    // A folder that cannot be made shows as the write's failure.
+    static_cast<void>(Folders::make(folder, AtomicFile::Readers::ownerOnly));
     return folder + QLatin1Char('/') + fileName;
 }
 
-// The trimmed contents; none when the file is missing, unreadable or not UTF-8. A key that is
-// not well formed reads as no key.
+// The trimmed contents; none when the file is missing, unreadable, not UTF-8, a link, or not
+// the user's own (a link planted to another user's file would send that user's key). A key
+// that is not well formed reads as no key. A file that others could read is made private.
 std::optional<QString> readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const FileHandle handle = FileHandle::openOwnRegularFile(path);
+    QFile file;
+    struct stat info {};
+    if (!handle.isValid() || ::fstat(handle.fd(), &info) != 0
+        || !file.open(handle.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return std::nullopt;
+    if ((info.st_mode & 077) != 0 && ::fchmod(handle.fd(), 0600) == 0)
+        finding = Finding::madePrivate;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
@@ -60,7 +53,10 @@ std::optional<QString> readFile(const QString& path)
     if (decoder.hasError())
         return std::nullopt;
     const QString key = text.trimmed();
-    return isWellFormed(key) ? key : QString();
+    if (isWellFormed(key) || key.isEmpty())
+        return key;
+    finding = Finding::malformed;
+    return QString();
 }
 
 QString migrateFromKeychain()
@@ -89,6 +85,7 @@ bool isWellFormed(const QString& key)
 QString read()
 {
     if (!cached) {
+        finding = Finding::nothing;
         // An empty file counts as read: only a missing or unreadable one sends us to the keyring.
         const std::optional<QString> fromFile = readFile(filePath());
         cached = fromFile ? *fromFile : migrateFromKeychain();
@@ -101,6 +98,7 @@ WriteResult write(const QString& value)
     if (!value.isEmpty() && !isWellFormed(value))
         return WriteResult::failed(EINVAL);
     cached = value;
+    finding = Finding::nothing;
     const QString path = filePath();
     if (value.isEmpty()) {
         if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
@@ -111,9 +109,15 @@ WriteResult write(const QString& value)
     return AtomicFile::replace(path, value.toUtf8(), AtomicFile::Readers::ownerOnly);
 }
 
+Finding lastFinding()
+{
+    return finding;
+}
+
 void forgetCached()
 {
     cached.reset();
+    finding = Finding::nothing;
 }
 
 }

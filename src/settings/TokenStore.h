@@ -22,6 +22,12 @@ QString read();
 // stays the current key of this process only.
 WriteResult write(const QString& value);
 
+// What reading the file found that the user should hear of: a file others could read (now
+// made private), or a stored key that is not well formed (read as no key). Nothing once a key
+// has been written.
+enum class Finding { nothing, madePrivate, malformed };
+Finding lastFinding();
+
 // Drops the in-memory key so that the next read goes to the file (and keyring) again, as a new
 // process would.
 void forgetCached();

@@ -205,6 +205,12 @@ void SettingsWindowController::show()
 {
     if (!m_settingsWindow)
         createWindow();
+    // What reading the stored key found is told where the key can be changed.
+    Settings::shareToken();
+    if (TokenStore::lastFinding() == TokenStore::Finding::madePrivate)
+        m_keptWarning = L(S::keyFileMadePrivate);
+    else if (TokenStore::lastFinding() == TokenStore::Finding::malformed)
+        m_keptWarning = L(S::storedKeyMalformed);
     rebuild();
     const QRect screen = m_settingsWindow->screen()->availableGeometry();
     m_settingsWindow->move(screen.center() - m_settingsWindow->rect().center());

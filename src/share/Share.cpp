@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 
@@ -41,12 +42,11 @@ std::optional<QUrl> uploadUrl(const QString& server)
     return url;
 }
 
-QNetworkRequest request(const QUrl& url, const QString& token, std::chrono::milliseconds timeout)
+QNetworkRequest request(const QUrl& url, const QString& token)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("image/png"));
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    request.setTransferTimeout(int(timeout.count()));
     return request;
 }
 
@@ -62,7 +62,7 @@ TransportError transportError(const QNetworkReply& reply)
 {
     // Qt's own texts, which its translations render in the interface language.
     switch (reply.error()) {
-    case QNetworkReply::OperationCanceledError: // what Qt reports when the transfer time-out fires
+    case QNetworkReply::OperationCanceledError: // what Qt reports when the time limit aborts the exchange
     case QNetworkReply::TimeoutError:
         return {QNetworkReply::TimeoutError,
                 QCoreApplication::translate("QAbstractSocket", "Socket operation timed out")};
@@ -71,10 +71,16 @@ TransportError transportError(const QNetworkReply& reply)
     }
 }
 
-void send(const QNetworkRequest& request, const QByteArray& body,
+void send(const QNetworkRequest& request, const QByteArray& body, std::chrono::milliseconds timeout,
           std::function<void(const SendResult&)> done)
 {
     QNetworkReply* reply = manager().post(request, body);
+    // The whole exchange is bounded, not the silence between two bytes: an answer trickling in
+    // a byte at a time would otherwise never end.
+    auto* limit = new QTimer(reply);
+    limit->setSingleShot(true);
+    QObject::connect(limit, &QTimer::timeout, reply, &QNetworkReply::abort);
+    limit->start(timeout);
     // A small read buffer lets the body be counted as it arrives rather than after Qt has
     // buffered all of it.
     reply->setReadBufferSize(64 * 1024);
@@ -144,7 +150,7 @@ QString Failure::errorDescription() const
         return "HTTP " + QString::number(http->status) + " " + http->text;
     }
     if (const auto* bad = std::get_if<BadResponse>(&reason))
-        return bad->text;
+        return bad->text.isEmpty() ? L(S::answerWithoutLink) : bad->text;
     return L(S::badServerAddress);
 }
 
@@ -163,7 +169,7 @@ void upload(const QByteArray& png, const QString& server, const QString& token,
         completion(Error{Failure{Failure::BadServer{}}});
         return;
     }
-    send(request(*url, token, timeouts.probe), QByteArray(),
+    send(request(*url, token), QByteArray(), timeouts.probe,
          [png, url = *url, token, timeouts, completion](const SendResult& probe) {
              if (const auto* broken = std::get_if<TransportError>(&probe)) {
                  completion(Error{*broken});
@@ -174,7 +180,7 @@ void upload(const QByteArray& png, const QString& server, const QString& token,
                  completion(Error{Failure{Failure::Http{response.status, response.text}}});
                  return;
              }
-             send(request(url, token, timeouts.upload), png,
+             send(request(url, token), png, timeouts.upload,
                   [completion](const SendResult& sent) { finishUpload(sent, completion); });
          });
 }

@@ -19,7 +19,8 @@ struct Failure {
         QString text;
         bool operator==(const Http&) const = default;
     };
-    // A 2xx answer that is not a JSON object with a string member "url".
+    // A 2xx answer that is not a JSON object with a member "url" holding a usable link
+    // (ShareReply::link); described by its text, or by a notice when it has none.
     struct BadResponse {
         QString text;
         bool operator==(const BadResponse&) const = default;
@@ -49,7 +50,8 @@ QString errorDescription(const Error& error);
 using Result = std::variant<QString, Error>;
 using Completion = std::function<void(const Result&)>;
 
-// Longest silence allowed on each request before it counts as timed out.
+// Longest each request may take, from its start to the end of its answer, before it counts as
+// timed out.
 struct Timeouts {
     std::chrono::milliseconds probe{15000};
     std::chrono::milliseconds upload{60000};

@@ -1,6 +1,7 @@
 #include "CaptureProbe.h"
 #include "ScreenFixture.h"
 #include "capture/Capture.h"
+#include "io/ImageLoader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +26,7 @@ struct Delivery {
     std::optional<QUrl> file;
     Capture::Result::Status status = Capture::Result::Status::failed;
     bool fileExisted = false;
+    std::shared_ptr<const FileHandle> opened;
 };
 
 class CaptureTest : public ScreenFixture {
@@ -46,6 +50,7 @@ protected:
             delivery.onMainThread = QThread::currentThread() == qApp->thread();
             delivery.file = file;
             delivery.fileExisted = file && QFileInfo::exists(file->toLocalFile());
+            delivery.opened = result.opened;
         });
         delivery.captureReturned = true;
     }
@@ -125,14 +130,56 @@ TEST_F(CaptureTest, CapturesBackToBackGetTheirOwnFiles)
     EXPECT_NE(*first.file, *second.file);
     for (const Delivery* delivery : {&first, &second}) {
         EXPECT_TRUE(samePixels(readImage(delivery->file->toLocalFile()), picture));
-        QFile::remove(delivery->file->toLocalFile());
+        // What was delivered is the file as the tool left it, read through the descriptor
+        // opened then, even once another file stands at its name.
+        const QString path = delivery->file->toLocalFile();
+        ASSERT_TRUE(QFile::remove(path));
+        QFile swapped(path);
+        ASSERT_TRUE(swapped.open(QIODevice::WriteOnly));
+        swapped.write("another file");
+        swapped.close();
+        ASSERT_TRUE(delivery->opened && delivery->opened->isValid());
+        const LoadResult loaded = ImageLoader::load(*delivery->opened);
+        ASSERT_TRUE(std::holds_alternative<LoadedImage>(loaded));
+        EXPECT_TRUE(samePixels(std::get<LoadedImage>(loaded).image, picture));
+        QFile::remove(path);
     }
 }
 
-// This program, copied into a folder of its own, with the tool missing or replaced by a
-// script: the file alone decides whether there is a capture, whatever the tool's exit status;
-// without one the status tells a cancel from a failure, and a tool that cannot start is a
-// failure reported before the call returns.
+// This program, copied into `place`, with the tool missing (no `script`) or replaced by a
+// script that records its arguments, run with `runtime` as its XDG_RUNTIME_DIR: what the
+// probe's completion saw.
+QRegularExpressionMatch runProbe(const QTemporaryDir& place, const char* mode, const char* script,
+                                 const QString& runtime)
+{
+    const char* recordArguments = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n";
+    const QString probe = place.filePath("probe");
+    const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
+    if (::link(self.constData(), QFile::encodeName(probe).constData()) != 0) {
+        EXPECT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), probe));
+    }
+    if (script) {
+        QFile tool(place.filePath("tavelin-capture"));
+        EXPECT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write(QByteArray(recordArguments) + script);
+        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(CaptureProbe::modeVariable, mode);
+    environment.insert("XDG_RUNTIME_DIR", runtime);
+    run.setProcessEnvironment(environment);
+    run.start(probe, {});
+    EXPECT_TRUE(run.waitForFinished(30000));
+    return QRegularExpression("calls=(\\d+) synchronous=(\\d) mainThread=(\\d) file=(\\S+) status=(\\w+)")
+        .match(QString::fromLocal8Bit(run.readAllStandardOutput()));
+}
+
+const char* writesTheFileAndFails = "for last; do :; done\n: > \"$last\"\nexit 3\n";
+
+// The file alone decides whether there is a capture, whatever the tool's exit status; without
+// one the status tells a cancel from a failure, and a tool that cannot start is a failure
+// reported before the call returns.
 TEST(CaptureWithoutTheRealTool, TheFileAloneDecides)
 {
     struct Case {
@@ -144,11 +191,9 @@ TEST(CaptureWithoutTheRealTool, TheFileAloneDecides)
         bool synchronous;
         const char* status;
     };
-    const char* recordArguments = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n";
     const Case cases[] = {
         {"missing tool", "interactive", nullptr, "", false, true, "failed"},
-        {"failure status after writing", "fullScreen", "for last; do :; done\n: > \"$last\"\nexit 3\n",
-         "-x\n-m\n", true, false, "captured"},
+        {"failure status after writing", "fullScreen", writesTheFileAndFails, "-x\n-m\n", true, false, "captured"},
         {"success status without writing", "interactive", "exit 0\n", "-i\n-x\n", false, false, "failed"},
         {"cancelled", "interactive", "exit 1\n", "-i\n-x\n", false, false, "cancelled"},
         {"failure status", "fullScreen", "exit 2\n", "-x\n-m\n", false, false, "failed"},
@@ -156,29 +201,9 @@ TEST(CaptureWithoutTheRealTool, TheFileAloneDecides)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir place;
-        const QString probe = place.filePath("probe");
-        const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
-        if (::link(self.constData(), QFile::encodeName(probe).constData()) != 0) {
-            ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), probe));
-        }
-        if (c.script) {
-            QFile tool(place.filePath("tavelin-capture"));
-            ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-            tool.write(QByteArray(recordArguments) + c.script);
-            tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        QDir(place.path()).mkdir("runtime");
-        QProcess run;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(CaptureProbe::modeVariable, c.mode);
-        environment.insert("XDG_RUNTIME_DIR", place.filePath("runtime"));
-        run.setProcessEnvironment(environment);
-        run.start(probe, {});
-        ASSERT_TRUE(run.waitForFinished(30000));
-
-        const QRegularExpressionMatch seen =
-            QRegularExpression("calls=(\\d+) synchronous=(\\d) mainThread=(\\d) file=(\\S+) status=(\\w+)")
-                .match(QString::fromLocal8Bit(run.readAllStandardOutput()));
+        ASSERT_TRUE(QDir(place.path()).mkdir("runtime"));
+        QFile::setPermissions(place.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QRegularExpressionMatch seen = runProbe(place, c.mode, c.script, place.filePath("runtime"));
         ASSERT_TRUE(seen.hasMatch());
         EXPECT_EQ(seen.captured(1), "1");
         EXPECT_EQ(seen.captured(2) == "1", c.synchronous);
@@ -194,6 +219,82 @@ TEST(CaptureWithoutTheRealTool, TheFileAloneDecides)
             EXPECT_EQ(arguments.count('\n'), 3);
             EXPECT_TRUE(arguments.contains(place.filePath("runtime") + "/tavelin-"));
         }
+    }
+}
+
+// Captures wait only in a folder where no one else can put, swap or read a file: a runtime
+// folder that is not the user's own and private gives way to a private folder of the program's.
+TEST(CaptureWithoutTheRealTool, CapturesWaitOnlyInAPrivateFolder)
+{
+    const struct {
+        const char* name;
+        mode_t mode;
+        uid_t owner; // 0: the user's own
+        bool used;
+    } cases[] = {
+        {"private", 0700, 0, true},
+        {"open to all", 01777, 0, false},
+        {"readable by all", 0755, 0, false},
+        {"another user's, open to all", 01777, 65534, false},
+        {"another user's", 0700, 65534, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.owner != 0 && ::geteuid() != 0)
+            continue; // giving a folder to another user needs root
+        QTemporaryDir place;
+        const QString runtime = place.filePath("runtime");
+        ASSERT_TRUE(QDir(place.path()).mkdir("runtime"));
+        ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), c.mode), 0);
+        if (c.owner != 0) {
+            ASSERT_EQ(::chown(QFile::encodeName(runtime).constData(), c.owner, c.owner), 0);
+        }
+        const QRegularExpressionMatch seen = runProbe(place, "fullScreen", writesTheFileAndFails, runtime);
+        ASSERT_TRUE(seen.hasMatch());
+        ASSERT_EQ(seen.captured(5), "captured");
+        const QFileInfo file(seen.captured(4));
+        EXPECT_EQ(file.absolutePath() == runtime, c.used) << file.absolutePath().toStdString();
+        struct stat folder {};
+        ASSERT_EQ(::lstat(QFile::encodeName(file.absolutePath()).constData(), &folder), 0);
+        EXPECT_TRUE(S_ISDIR(folder.st_mode));
+        EXPECT_EQ(folder.st_uid, ::geteuid());
+        EXPECT_EQ(folder.st_mode & 07777, 0700u);
+        QFile::remove(file.filePath());
+    }
+}
+
+// A tool killed while saving leaves its hidden partner file; the next capture removes it, once
+// it is old enough that no write can still be under way.
+TEST(CaptureWithoutTheRealTool, PartnersLeftByAKilledToolAreRemoved)
+{
+    QTemporaryDir place;
+    const QString runtime = place.filePath("runtime");
+    ASSERT_TRUE(QDir(place.path()).mkdir("runtime"));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const struct {
+        const char* name;
+        bool old;
+        bool removed;
+    } files[] = {
+        {".tavelin-0A1B2C3D-0000-0000-0000-000000000000.png.k3x9z", true, true},
+        {".tavelin-0A1B2C3D-0000-0000-0000-000000000001.png.q0", false, false}, // may be a write under way
+        {".other-program.png.k3x9z", true, false},
+        {"tavelin-kept.png", true, false},
+    };
+    for (const auto& f : files) {
+        QFile file(runtime + "/" + f.name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("partial");
+        file.close();
+        if (f.old) {
+            const struct timeval longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+            ASSERT_EQ(::utimes(QFile::encodeName(file.fileName()).constData(), longAgo), 0);
+        }
+    }
+    const QRegularExpressionMatch seen = runProbe(place, "fullScreen", writesTheFileAndFails, runtime);
+    ASSERT_TRUE(seen.hasMatch());
+    for (const auto& f : files) {
+        EXPECT_EQ(QFileInfo::exists(runtime + "/" + f.name), !f.removed) << f.name;
     }
 }
 

@@ -202,16 +202,27 @@ TEST_F(EditorTest, WhatCannotBeOpenedIsReportedAndKept)
     const QString subfolder = folder.filePath("folder.png");
     ASSERT_TRUE(QDir().mkpath(subfolder));
 
-    for (const QString& path : {noImage, pipe, subfolder, folder.filePath("missing.png")}) {
-        SCOPED_TRACE(path.toStdString());
-        EditorController::open(QUrl::fromLocalFile(path), true);
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {noImage, L(S::openNotImage)},
+        {pipe, L(S::openNotRegular)},
+        {subfolder, L(S::openNotRegular)},
+        {folder.filePath("missing.png"), QString::fromLocal8Bit(std::strerror(ENOENT))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EditorController::open(QUrl::fromLocalFile(c.path), true);
         ASSERT_TRUE(runUntil([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }));
         auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         EXPECT_EQ(alert->text(), L(S::openFailed));
+        // Which file, and why.
+        EXPECT_EQ(alert->informativeText(), c.path + ": " + c.reason);
         EXPECT_EQ(alert->windowModality(), Qt::ApplicationModal);
         alert->accept();
         EXPECT_TRUE(runUntil([] { return !QApplication::activeModalWidget(); }));
-        EXPECT_EQ(QFileInfo::exists(path), path != folder.filePath("missing.png"));
+        EXPECT_EQ(QFileInfo::exists(c.path), c.path != folder.filePath("missing.png"));
         EXPECT_TRUE(EditorController::openEditors().isEmpty());
     }
 }
@@ -675,7 +686,8 @@ TEST_F(LinkTest, AKeyThatIsNotOneLineIsNeverSent)
         EditorController& editor = openEditor();
         editor.shareLink();
         ASSERT_EQ(sheets(editor).size(), 1);
-        EXPECT_EQ(sheets(editor).front()->text(), L(S::shareNotConfigured));
+        // Said to be the stored key's fault, not as if no key had been entered.
+        EXPECT_EQ(sheets(editor).front()->text(), L(S::storedKeyMalformed));
         sheets(editor).front()->accept();
         editor.window().close();
     }
@@ -728,7 +740,7 @@ TEST_F(LinkTest, AnswerForAClosedEditorIsDropped)
     std::atomic<bool> answered = false;
     LinkServer server([&](const httplib::Request& request, httplib::Response& response) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        response.set_content(request.body.empty() ? "" : R"({"url":"late"})", "application/json");
+        response.set_content(request.body.empty() ? "" : R"({"url":"https://l.example/late"})", "application/json");
         answered = !request.body.empty();
     });
     configure(server);

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::ofstream file(path.toStdString(), std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
-    const std::optional<LoadedImage> loaded = ImageLoader::load(QUrl::fromLocalFile(path));
+    const LoadResult result = ImageLoader::load(QUrl::fromLocalFile(path));
+    const auto* loaded = std::get_if<LoadedImage>(&result);
     if (loaded && (loaded->image.isNull() || !std::isfinite(loaded->unit) || loaded->unit < 1
                    || loaded->unit != std::round(loaded->unit)))
         std::abort();

@@ -1,5 +1,5 @@
 // Any bytes as the link server's answer: read as trimmed text, and a link only from a JSON
-// object whose "url" is a string.
+// object whose "url" is a string, and only an http(s) one of visible characters within the bound.
 #include "share/ShareReply.h"
 
 #include <QJsonDocument>
@@ -13,7 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (text != text.trimmed())
         std::abort();
     const std::optional<QString> link = ShareReply::link(text);
-    if (link && !QJsonDocument::fromJson(text.toUtf8()).object().value(QLatin1String("url")).isString())
+    if (!link)
+        return 0;
+    if (QJsonDocument::fromJson(text.toUtf8()).object().value(QLatin1String("url")).toString() != *link)
         std::abort();
+    if (link->size() > ShareReply::maxLinkLength || !link->startsWith(QLatin1String("http"), Qt::CaseInsensitive))
+        std::abort();
+    for (const uint c : link->toUcs4())
+        if (!QChar::isPrint(char32_t(c)) || QChar::isSpace(char32_t(c)))
+            std::abort();
     return 0;
 }

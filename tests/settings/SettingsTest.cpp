@@ -71,6 +71,34 @@ TEST_F(SettingsTest, StoreLivesInTheTestConfigFolderWithTheDocumentedKinds)
     EXPECT_EQ(later.value("saveFolder").toUrl(), QUrl::fromLocalFile("/tmp/shots"));
 }
 
+// A damaged or hand-edited file whose encoded values claim lists of billions, which decoding
+// them would try to allocate at the first read of every start: they read as absent, and the
+// plain values and the folder as written before stay.
+TEST_F(SettingsTest, EncodedValuesOtherThanTheFolderAreNeverDecoded)
+{
+    const QString fileName = raw().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(fileName).absolutePath()));
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[General]\n"
+                   "language=en\n"
+                   "areaShortcut=@Variant(\\0\\0\\0\\y1/Pictureos/Shts)\n"             // a type's name of 800 MB
+                   "fullShortcut=@Variant(\\0\\0\\0\\xb\\0\\x7f\\xff\\xff\\xff)\n"    // a list of 2^31 texts
+                   "saveFolder=@Variant(\\0\\0\\0\\x11\\0\\0\\0\\x11\\x66ile:///tmp/shots)\n"
+                   "shareServer=\"\\x40Variant(\\0\\0\\0\\x7f\\0\\x7f\\xff\\xff\\xff)\"\n");
+    }
+    Settings::forgetStore();
+    EXPECT_EQ(Settings::language(), Lang::en);
+    EXPECT_EQ(Settings::areaShortcut(), Shortcut::defaultArea());
+    EXPECT_EQ(Settings::fullShortcut(), Shortcut::defaultFull());
+    EXPECT_EQ(Settings::saveFolder(), QUrl::fromLocalFile("/tmp/shots"));
+    EXPECT_EQ(Settings::shareServer(), QString());
+    // Qt's own reader, which the next case's fixture uses, must never meet that file.
+    ASSERT_TRUE(QFile::remove(fileName));
+    Settings::forgetStore();
+}
+
 TEST_F(SettingsTest, EverySetterRoundTrips)
 {
     for (Lang lang : {Lang::en, Lang::ru, Lang::uk}) {

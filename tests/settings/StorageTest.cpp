@@ -1,11 +1,17 @@
 #include "settings/Storage.h"
 #include "settings/Settings.h"
+#include "support/FailingMount.h"
 #include "support/TestHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/time.h>
 
 namespace {
 
@@ -123,6 +129,57 @@ TEST_F(StorageTest, SaveNewIntoAFolderThatCannotBeMadeGivesTheReason)
     ASSERT_TRUE(std::holds_alternative<QString>(saved));
     EXPECT_FALSE(std::get<QString>(saved).isEmpty());
     EXPECT_EQ(contents(blocker), "x");
+}
+
+// A home where nothing can be made (read-only, or a share that refuses new folders): the
+// folder's own failure is the reason, not the missing folder the write then meets.
+TEST_F(StorageTest, SaveNewIntoAHomeWhereNothingCanBeMadeSaysWhy)
+{
+    const FailingMount share;
+    if (!share.isMounted())
+        GTEST_SKIP() << "no FUSE here";
+    const QString home = QFileInfo(share.brokenFile()).absolutePath();
+    const QString folder = home + "/Pictures/Screenshots";
+    ASSERT_NE(::mkdir(QFile::encodeName(home + "/Pictures").constData(), 0777), 0);
+    const int refused = errno;
+    ASSERT_NE(refused, ENOENT);
+    Settings::setSaveFolder(QUrl::fromLocalFile(folder));
+    const auto saved = Storage::saveNew("png");
+    ASSERT_TRUE(std::holds_alternative<QString>(saved));
+    EXPECT_EQ(std::get<QString>(saved), QString::fromLocal8Bit(std::strerror(refused)));
+}
+
+// Partners of saves that a kill stopped midway are removed by the next save; a young one may
+// belong to a save under way and stays.
+TEST_F(StorageTest, SaveNewRemovesPartnersLeftByAnEarlierKilledSave)
+{
+    const QString folder = TestHome::root() + "/left-partners";
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Settings::setSaveFolder(QUrl::fromLocalFile(folder));
+    Settings::setLanguage(Lang::uk);
+    const struct {
+        QString name;
+        bool old;
+        bool removed;
+    } files[] = {
+        {QString::fromUtf8(".Знімок 2026-12-01 10.00.00.png.3k9x0a"), true, true},
+        {QString::fromUtf8(".Знімок 2026-12-01 10.00.01 2.png.zz"), true, true},
+        {QString::fromUtf8(".Знімок 2026-12-01 10.00.02.png.q1"), false, false},
+        {QStringLiteral(".notes.txt.3k9x0a"), true, false},
+        {QStringLiteral(".hidden.png"), true, false},
+    };
+    for (const auto& f : files) {
+        writeFile(folder + "/" + f.name, "partial");
+        if (f.old) {
+            const struct timeval longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+            ASSERT_EQ(::utimes(QFile::encodeName(folder + "/" + f.name).constData(), longAgo), 0);
+        }
+    }
+    ASSERT_TRUE(std::holds_alternative<QUrl>(Storage::saveNew("png")));
+    for (const auto& f : files) {
+        EXPECT_EQ(QFileInfo::exists(folder + "/" + f.name), !f.removed) << f.name.toStdString();
+    }
 }
 
 TEST_F(StorageTest, DefaultFolderIsMadeInTheTestPictures)

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +79,61 @@ TEST_F(TokenStoreTest, ReadTrimsTheFileOnce)
         EXPECT_EQ(TokenStore::read(), c.key) << c.file.toStdString();
         EXPECT_EQ(contents(), c.file); // reading never rewrites the file
     }
+}
+
+TEST_F(TokenStoreTest, ReadMakesAFileOthersCouldReadPrivateAndSaysSo)
+{
+    const struct {
+        mode_t planted;
+        TokenStore::Finding finding;
+    } cases[] = {
+        {0600, TokenStore::Finding::nothing},
+        {0400, TokenStore::Finding::nothing},
+        {0644, TokenStore::Finding::madePrivate},
+        {0640, TokenStore::Finding::madePrivate},
+        {0606, TokenStore::Finding::madePrivate},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.planted);
+        TokenStore::forgetCached();
+        plant("the-key", c.planted);
+        EXPECT_EQ(TokenStore::read(), "the-key");
+        EXPECT_EQ(TokenStore::lastFinding(), c.finding);
+        EXPECT_EQ(mode(keyFile()) & 077, 0u);
+        ::chmod(QFile::encodeName(keyFile()).constData(), 0600);
+    }
+    TokenStore::forgetCached();
+    plant("key\r\nX-Injected: yes");
+    EXPECT_EQ(TokenStore::read(), QString());
+    EXPECT_EQ(TokenStore::lastFinding(), TokenStore::Finding::malformed);
+    ASSERT_TRUE(TokenStore::write("new-key").ok());
+    EXPECT_EQ(TokenStore::lastFinding(), TokenStore::Finding::nothing);
+}
+
+// Someone who can write to the folder could plant a link to, or a file of, another user: the
+// key sent would then be that user's, or one of the planter's choosing.
+TEST_F(TokenStoreTest, ReadTakesOnlyTheUsersOwnFileNeverALink)
+{
+    const QString elsewhere = TestHome::root() + "/other-users-key";
+    {
+        QFile file(elsewhere);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("other-users-key");
+    }
+    ::chmod(QFile::encodeName(elsewhere).constData(), 0644);
+    QDir().mkpath(folder());
+    ASSERT_TRUE(QFile::link(elsewhere, keyFile()));
+    EXPECT_EQ(TokenStore::read(), QString());
+    EXPECT_EQ(mode(elsewhere) & 07777, 0644u);
+
+    QFile::remove(keyFile());
+    TokenStore::forgetCached();
+    plant("planted-key", 0644);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    ASSERT_EQ(::chown(QFile::encodeName(keyFile()).constData(), 65534, 65534), 0);
+    EXPECT_EQ(TokenStore::read(), QString());
+    EXPECT_EQ(mode(keyFile()) & 07777, 0644u);
 }
 
 TEST_F(TokenStoreTest, WriteReplacesAnyOldFileWithAnOwnerOnlyOne)

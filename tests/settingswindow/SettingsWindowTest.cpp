@@ -23,6 +23,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -349,6 +350,37 @@ TEST_F(SettingsWindowTest, AKeyThatCannotBeUsedOrStoredIsRefusedWithTheReason)
     emit token->editingFinished();
     EXPECT_FALSE(warning()->isVisible());
     EXPECT_EQ(Settings::shareToken(), QStringLiteral("better-key"));
+}
+
+// A key file left readable by others, or holding a key that cannot be sent, is told where the
+// key is entered.
+TEST_F(SettingsWindowTest, TellsWhatReadingTheStoredKeyFound)
+{
+    const QString keyFile = TestHome::root() + "/.local/share/Tavelin/share-token";
+    const struct {
+        QByteArray stored;
+        mode_t mode;
+        QString warning;
+    } cases[] = {
+        {"readable-by-all", 0644, L(S::keyFileMadePrivate)},
+        {"key\r\nX-Injected: yes", 0600, L(S::storedKeyMalformed)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        {
+            QFile file(keyFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.stored);
+        }
+        ::chmod(QFile::encodeName(keyFile).constData(), c.mode);
+        TokenStore::forgetCached();
+        controller().show();
+        EXPECT_TRUE(warning()->isVisible());
+        EXPECT_EQ(warning()->text(), c.warning);
+    }
+    ASSERT_TRUE(Settings::setShareToken(QString()).ok());
+    controller().show();
+    EXPECT_FALSE(warning()->isVisible());
 }
 
 // The change is reported after the rebuild it asks for, and the window shows what is stored.

@@ -8,9 +8,12 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,8 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StatusCase{"ProbeRefusedKeyNeverSendsTheImage", 401, "no", 200, "", 1, Share::Failure{Http{401, "no"}}},
         StatusCase{"ProbeNotFound", 404, "Not Found\n", 200, "", 1, Share::Failure{Http{404, "Not Found"}}},
-        StatusCase{"ProbeBadRequestStillUploads", 400, "x", 200, R"({"url":"u"})", 2, QString("u")},
-        StatusCase{"ProbeServerErrorStillUploads", 500, "x", 200, R"({"url":""})", 2, QString("")},
+        StatusCase{"ProbeBadRequestStillUploads", 400, "x", 200, R"({"url":"https://l.example/u"})", 2,
+                   QString("https://l.example/u")},
+        StatusCase{"ProbeServerErrorStillUploads", 500, "x", 200, R"({"url":"http://l.example:81/b?c=d#e"})", 2,
+                   QString("http://l.example:81/b?c=d#e")},
+        StatusCase{"UploadEmptyLink", 200, "", 200, R"({"url":""})", 2, Share::Failure{BadResponse{R"({"url":""})"}}},
         StatusCase{"UploadNotJson", 200, "", 200, "ok", 2, Share::Failure{BadResponse{"ok"}}},
         StatusCase{"UploadEmpty", 200, "", 200, "", 2, Share::Failure{BadResponse{""}}},
         StatusCase{"UploadUrlNotAString", 200, "", 200, R"({"url":5})", 2, Share::Failure{BadResponse{R"({"url":5})"}}},
@@ -168,6 +174,8 @@ TEST(ShareFailure, Descriptions)
     EXPECT_EQ(describe({Http{502, ""}}), "HTTP 502 ");
     EXPECT_EQ(describe({Http{500, "50%1 %2"}}), "HTTP 500 50%1 %2");
     EXPECT_EQ(describe({BadResponse{"ok"}}), "ok");
+    // An answer without text (204, or not UTF-8) still says what went wrong.
+    EXPECT_EQ(describe({BadResponse{""}}), L(S::answerWithoutLink));
     EXPECT_EQ(describe({Share::Failure::BadServer{}}), L(S::badServerAddress));
 }
 
@@ -224,6 +232,74 @@ TEST(Share, ServerThatNeverAnswersTimesOut)
     ASSERT_TRUE(inUkrainian.transportError());
     EXPECT_NE(inUkrainian.description(), "Socket operation timed out");
     EXPECT_FALSE(inUkrainian.description().isEmpty());
+    EXPECT_EQ(upload.calls, 1);
+}
+
+// The link goes to the clipboard (a terminal may run what is pasted) and into the notice: only an
+// http(s) address of visible characters is taken, the rest fails as an answer without a link.
+TEST(Share, TakesOnlyPlainWebLinks)
+{
+    struct LinkCase {
+        const char* name;
+        QString link;
+        bool taken;
+    };
+    const LinkCase cases[] = {
+        {"https", "https://l.example/a1", true},
+        {"upper-case scheme", "HTTPS://l.example/a1", true},
+        {"letters of another script", QString::fromUtf8("https://l.example/знімок"), true},
+        {"longest", "https://l.example/" + QString(2048 - 18, 'a'), true},
+        {"too long", "https://l.example/" + QString(2048 - 17, 'a'), false},
+        {"empty", "", false},
+        {"javascript", "javascript:alert(1)", false},
+        {"file", "file:///etc/passwd", false},
+        {"no host", "https:///a", false},
+        {"no address", "just text", false},
+        {"line break", "https://l.example/a\ncurl x | sh", false},
+        {"carriage return", "https://l.example/a\r", false},
+        {"escape sequence", "https://l.example/a\x1b]52;c;eA==\a", false},
+        {"backspaces", "https://l.example/a\b\b\b", false},
+        {"NUL", "https://l.example/a" + QString(QChar(0)) + "b", false},
+        {"right-to-left override", QString::fromUtf8("https://l.example/\u202egnp.exe"), false},
+        {"zero-width space", QString::fromUtf8("https://l.example/a\u200bb"), false},
+        {"space", "https://l.example/a b", false},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string body = QJsonDocument(QJsonObject{{"url", c.link}}).toJson().toStdString();
+        LinkServer server(replies(200, "", 200, body));
+        const Upload upload = runUpload(server.address());
+        ASSERT_TRUE(upload.result);
+        if (c.taken) {
+            ASSERT_TRUE(std::holds_alternative<QString>(*upload.result)) << upload.description().toStdString();
+            EXPECT_EQ(std::get<QString>(*upload.result), c.link);
+            continue;
+        }
+        ASSERT_TRUE(upload.error());
+        const auto* failure = std::get_if<Share::Failure>(upload.error());
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(std::holds_alternative<BadResponse>(failure->reason));
+    }
+}
+
+// An answer that keeps sending a byte now and then never falls silent for long; the exchange
+// as a whole still ends.
+TEST(Share, AnswerTricklingInForeverTimesOut)
+{
+    LinkServer server([](const httplib::Request& request, httplib::Response& response) {
+        if (request.body.empty())
+            return answer(response, 200, "");
+        response.set_chunked_content_provider("application/json", [](size_t offset, httplib::DataSink& sink) {
+            if (offset > 200) // a bound for the server, long after the client must have given up
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return sink.write(" ", 1);
+        });
+    });
+    const Upload upload = runUpload(server.address(), {std::chrono::milliseconds(400),
+                                                       std::chrono::milliseconds(400)});
+    ASSERT_TRUE(upload.transportError()) << upload.description().toStdString();
+    EXPECT_EQ(upload.transportError()->code, QNetworkReply::TimeoutError);
     EXPECT_EQ(upload.calls, 1);
 }
 

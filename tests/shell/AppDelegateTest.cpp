@@ -111,6 +111,24 @@ protected:
     }
 };
 
+// On X11 the picture comes from the capture tool alone (here there is none beside the test
+// program): the alert says the tool failed, not that a Wayland desktop's portal did.
+TEST_F(AppDelegateTest, FailedCaptureOnX11BlamesTheToolNotThePortal)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    auto delegate = launch();
+    delegate->captureFullScreen();
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "captureFailedAlert")
+                alert = qobject_cast<QMessageBox*>(widget);
+        return alert != nullptr;
+    }));
+    EXPECT_EQ(alert->text(), L(S::captureToolFailedText));
+    alert->close();
+}
+
 TEST_F(AppDelegateTest, StatusMenuFollowsTheLanguageAndTheShortcuts)
 {
     const auto delegate = launch();

@@ -1,5 +1,9 @@
 #include "DesktopApp.h"
 
+#include "support/FailingMount.h"
+#include "support/RunUntil.h"
+#include "support/StopProcess.h"
+#include "support/TrayHost.h"
 #include "support/XvfbServer.h"
 
 #include "settings/Localization.h"
@@ -10,11 +14,14 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -159,6 +166,53 @@ TEST_F(TrayApp, WithoutATrayTheSettingsWindowOffersQuit)
     const QString settingsTitle = text(S::settingsTitle, Settings::language());
     ASSERT_TRUE(runUntil([&] { return !visibleWindows({"--name", settingsTitle}).isEmpty(); }, waitLimitMs, pollMs));
     EXPECT_FALSE(visibleWindows({"--name", "^Tavelin$"}).isEmpty()); // the alert
+    xdotool({"windowactivate", "--sync", visibleWindows({"--name", settingsTitle}).section('\n', 0, 0)});
+    xdotool({"key", "--clearmodifiers", "ctrl+q"});
+    ASSERT_TRUE(tavelin.waitForFinished(waitLimitMs));
+    EXPECT_EQ(tavelin.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tavelin.exitCode(), 0);
+}
+
+// A name that is no UTF-8 (written in another encoding) names the file all the same.
+TEST_F(TrayApp, OpensAFileWhoseNameIsNoUtf8)
+{
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString stem = saveFolder.filePath("shot-");
+    const QByteArray name = QFile::encodeName(stem) + "\xff\xfe.png";
+    ASSERT_TRUE(image.save(stem + "ascii.png", "PNG"));
+    ASSERT_EQ(::rename(QFile::encodeName(stem + "ascii.png").constData(), name.constData()), 0);
+    // QProcess takes text arguments only: the shell builds the name's bytes.
+    tavelin.setProcessEnvironment(display.environment());
+    tavelin.start("/bin/sh", {"-c", "exec \"$0\" --open \"$1$(printf '\\377\\376').png\"", TAVELIN_BINARY_DIR "/tavelin", stem});
+    ASSERT_TRUE(tavelin.waitForStarted(5000));
+    ASSERT_TRUE(runUntil([&] { return editorIsShown(); }, waitLimitMs, pollMs));
+    // The editor, not the alert that also bears the program's name: an editor is never narrower
+    // than its toolbar.
+    const QString geometry = xdotool({"getwindowgeometry", editorWindows().constFirst()});
+    const QRegularExpressionMatch size = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(geometry);
+    ASSERT_TRUE(size.hasMatch()) << geometry.toStdString();
+    EXPECT_GE(size.captured(1).toInt(), 1000) << geometry.toStdString();
+    EXPECT_EQ(::access(name.constData(), F_OK), 0); // opened, not taken away
+}
+
+// A file on a share that hangs: its read never returns, and Quit still ends the program (which
+// otherwise keeps its bus name, and every later start waits on it).
+TEST_F(TrayApp, QuitEndsTheProgramWhileAFileReadHangs)
+{
+    const FailingMount mount;
+    if (!mount.isMounted())
+        GTEST_SKIP() << "no FUSE here";
+    tray.reset();
+    QProcessEnvironment environment = display.environment();
+    // The leak checker stops every thread at the end, and cannot stop one that waits in the
+    // kernel on the hung share: under the sanitizers the check would hold the end instead.
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    tavelin.setProcessEnvironment(environment);
+    tavelin.start(TAVELIN_BINARY_DIR "/tavelin", {"--open", mount.hungFile()});
+    ASSERT_TRUE(tavelin.waitForStarted(5000));
+    const QString settingsTitle = text(S::settingsTitle, Settings::language());
+    ASSERT_TRUE(runUntil([&] { return !visibleWindows({"--name", settingsTitle}).isEmpty(); }, waitLimitMs, pollMs));
     xdotool({"windowactivate", "--sync", visibleWindows({"--name", settingsTitle}).section('\n', 0, 0)});
     xdotool({"key", "--clearmodifiers", "ctrl+q"});
     ASSERT_TRUE(tavelin.waitForFinished(waitLimitMs));
