@@ -1,0 +1,62 @@
+#include "server/ServerRuntime.h"
+
+#include "server/LinkService.h"
+#include "server/RequestLog.h"
+
+#include <httplib.h>
+
+ServerRuntime::ServerRuntime(std::size_t threads, std::size_t maxBytes, LogLine log)
+    : m_server(std::make_unique<httplib::Server>())
+{
+    m_server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    // An upload past the limit is still read to its end (and dropped) so that the client gets
+    // its 413; a body beyond twice the limit ends the connection instead.
+    m_server->set_payload_max_length(2 * maxBytes);
+    m_server->set_read_timeout(std::chrono::seconds(30));
+    // An idle kept-alive connection holds one of the threads, and holds a stop until it ends;
+    // the upload client sends its image right after the probe, well within this.
+    m_server->set_keep_alive_timeout(1);
+    m_server->set_write_timeout(std::chrono::seconds(30));
+    // Only the answers the library makes itself come here without a body.
+    const httplib::Server::HandlerWithResponse errorText = [](const httplib::Request&, httplib::Response& response) {
+        if (!response.body.empty())
+            return httplib::Server::HandlerResponse::Unhandled;
+        response.set_content(response.status == 404   ? "no such image\n"
+                                 : response.status == 413 ? "the image is too large\n"
+                                                          : "bad request\n",
+                             "text/plain; charset=utf-8");
+        return httplib::Server::HandlerResponse::Handled;
+    };
+    m_server->set_error_handler(errorText);
+    if (log)
+        m_server->set_logger([log](const httplib::Request& request, const httplib::Response& response) {
+            log(RequestLog::line(request, response));
+        });
+}
+
+ServerRuntime::~ServerRuntime() = default;
+
+std::optional<int> ServerRuntime::bind(const std::string& host, int port)
+{
+    if (port == 0) {
+        const int bound = m_server->bind_to_any_port(host);
+        return bound > 0 ? std::optional(bound) : std::nullopt;
+    }
+    return m_server->bind_to_port(host, port) ? std::optional(port) : std::nullopt;
+}
+
+bool ServerRuntime::run(LinkService& service)
+{
+    service.route(*m_server);
+    return m_server->listen_after_bind();
+}
+
+void ServerRuntime::stop()
+{
+    m_server->stop();
+}
+
+bool ServerRuntime::running() const
+{
+    return m_server->is_running();
+}
