@@ -86,12 +86,9 @@ std::variant<ServerConfig, std::string> ServerConfig::read(const Lookup& environ
     }
 
     config.publicUrl = value("TAVELIN_PUBLIC_URL");
-    if (config.publicUrl.empty())
-        config.publicUrl = "http://" + (config.host.find(':') == std::string::npos ? config.host : "[" + config.host + "]")
-            + ":" + std::to_string(config.port);
     while (config.publicUrl.ends_with('/'))
         config.publicUrl.pop_back();
-    if (!config.publicUrl.starts_with("http://") && !config.publicUrl.starts_with("https://"))
+    if (!config.publicUrl.empty() && !config.publicUrl.starts_with("http://") && !config.publicUrl.starts_with("https://"))
         return "TAVELIN_PUBLIC_URL must begin with http:// or https://";
 
     const auto number = [&](const std::string& name, long long least, long long most,
@@ -131,4 +128,12 @@ std::variant<ServerConfig, std::string> ServerConfig::read(const Lookup& environ
         return "an S3 store needs TAVELIN_S3_BUCKET, TAVELIN_S3_ACCESS_KEY_ID and TAVELIN_S3_SECRET_ACCESS_KEY";
     config.store = std::move(s3);
     return config;
+}
+
+std::string ServerConfig::linkBase(int boundPort) const
+{
+    if (!publicUrl.empty())
+        return publicUrl;
+    const bool ipv6 = host.find(':') != std::string::npos;
+    return "http://" + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(boundPort);
 }

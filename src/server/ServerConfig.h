@@ -20,7 +20,7 @@ struct ServerConfig {
     };
 
     std::vector<std::string> keys;
-    std::string publicUrl;        // without a trailing "/"
+    std::string publicUrl;        // without a trailing "/"; empty for the address listened on
     std::chrono::hours retention{24 * 30};
     std::string host = "127.0.0.1";
     int port = 8080;
@@ -28,6 +28,9 @@ struct ServerConfig {
     std::size_t maxBytes = 32u << 20;
     PngCheck::Limits limits;
     std::variant<std::string, S3> store; // a folder, or a bucket
+
+    // The base of the links: the public URL, or the address the server listens on.
+    std::string linkBase(int boundPort) const;
 
     using Lookup = std::function<std::optional<std::string>(const std::string& name)>;
     // The configuration, or the text that says what is wrong with it.

@@ -26,7 +26,7 @@ constexpr const char* usage =
     "  TAVELIN_FOLDER         folder to keep the images in, or\n"
     "  TAVELIN_S3_ENDPOINT    S3 service (http(s)://host[:port]) with TAVELIN_S3_BUCKET,\n"
     "                         TAVELIN_S3_ACCESS_KEY_ID, TAVELIN_S3_SECRET_ACCESS_KEY, TAVELIN_S3_REGION\n"
-    "  TAVELIN_PUBLIC_URL     base of the links (default http://LISTEN)\n"
+    "  TAVELIN_PUBLIC_URL     base of the links (default: http:// and the address listened on)\n"
     "  TAVELIN_LISTEN         HOST:PORT to listen on (default 127.0.0.1:8080)\n"
     "  TAVELIN_DAYS           days an image is kept (default 30)\n"
     "  TAVELIN_MAX_MEGABYTES  largest upload (default 32)\n"
@@ -100,17 +100,18 @@ int main(int argc, char** argv)
     if (!problem.empty())
         return fail(problem);
 
-    LinkService service(*store, {config.keys, config.publicUrl, config.retention, config.maxBytes, config.limits});
     ServerRuntime runtime(config.threads, config.maxBytes, logLine);
     const auto port = runtime.bind(config.host, config.port);
     if (!port)
         return fail("cannot listen on " + config.host + ":" + std::to_string(config.port));
+    const std::string linkBase = config.linkBase(*port);
+    LinkService service(*store, {config.keys, linkBase, config.retention, config.maxBytes, config.limits});
     running = &runtime;
     std::signal(SIGTERM, onSignal);
     std::signal(SIGINT, onSignal);
     std::signal(SIGPIPE, SIG_IGN);
     RetentionSweeper sweeper(service, std::chrono::hours(1), logLine);
-    logLine("listening on " + config.host + ":" + std::to_string(*port) + ", links under " + config.publicUrl);
+    logLine("listening on " + config.host + ":" + std::to_string(*port) + ", links under " + linkBase);
     const bool served = runtime.run(service);
     running = nullptr;
     return served ? 0 : fail("the server stopped unexpectedly");
