@@ -42,17 +42,22 @@ void LinkService::upload(const httplib::Request& request, httplib::Response& res
     // answer instead of a reset connection; only an allowed one within the limit is kept.
     std::string body;
     bool tooLarge = false;
-    read([&](const char* data, std::size_t size) {
-        if (!allowed || tooLarge)
+    // A request that gives neither a length nor chunks has no body (the library would wait
+    // for the connection to close instead).
+    const bool hasBody = request.has_header("Content-Length")
+        || request.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
+    if (hasBody)
+        read([&](const char* data, std::size_t size) {
+            if (!allowed || tooLarge)
+                return true;
+            if (body.size() + size > m_options.maxBytes) {
+                tooLarge = true;
+                std::string().swap(body);
+            } else {
+                body.append(data, size);
+            }
             return true;
-        if (body.size() + size > m_options.maxBytes) {
-            tooLarge = true;
-            std::string().swap(body);
-        } else {
-            body.append(data, size);
-        }
-        return true;
-    });
+        });
     if (!allowed)
         return answer(response, 401, "unknown access key");
     if (tooLarge)
