@@ -102,16 +102,16 @@ ImageStore::Lookup FolderStore::get(const std::string& name, bool withBytes)
 {
     const int fd = ::open(path(name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return {errno == ENOENT ? Lookup::Status::missing : Lookup::Status::failed};
+        return errno == ENOENT ? Lookup::missing() : Lookup::failed();
     FileCloser closer{fd};
     struct stat status;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        return {Lookup::Status::failed};
+        return Lookup::failed();
     Lookup lookup{Lookup::Status::found, {}, std::uint64_t(status.st_size), modified(status)};
     if (withBytes) {
         lookup.bytes.resize(lookup.size);
         if (!readAll(fd, lookup.bytes))
-            return {Lookup::Status::failed};
+            return Lookup::failed();
     }
     return lookup;
 }

@@ -16,6 +16,9 @@ public:
         std::string bytes;          // empty when only the metadata was asked for
         std::uint64_t size = 0;
         Time stored;
+
+        static Lookup missing() { return {Status::missing, {}, 0, {}}; }
+        static Lookup failed() { return {Status::failed, {}, 0, {}}; }
     };
 
     struct Sweep {

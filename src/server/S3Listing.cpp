@@ -9,7 +9,8 @@ namespace {
 std::optional<std::pair<std::string_view, std::size_t>> element(std::string_view xml, std::string_view tag,
                                                                   std::size_t from = 0)
 {
-    const std::string open = "<" + std::string(tag) + ">", close = "</" + std::string(tag) + ">";
+    const std::string open = std::string("<").append(tag).append(">");
+    const std::string close = std::string("</").append(tag).append(">");
     const std::size_t start = xml.find(open, from);
     if (start == std::string_view::npos)
         return std::nullopt;

@@ -45,6 +45,7 @@ std::unique_ptr<httplib::Client> S3Store::takeClient()
     }
     auto client = std::make_unique<httplib::Client>(m_location.endpoint);
     client->set_keep_alive(true);
+    client->set_tcp_nodelay(true);
     client->set_connection_timeout(std::chrono::seconds(5));
     client->set_read_timeout(std::chrono::seconds(30));
     client->set_write_timeout(std::chrono::seconds(30));
@@ -102,19 +103,19 @@ ImageStore::Lookup S3Store::get(const std::string& name, bool withBytes)
 {
     Answer answer = send(withBytes ? "GET" : "HEAD", name, {});
     if (answer.status == 404)
-        return {Lookup::Status::missing};
+        return Lookup::missing();
     if (answer.status != 200)
-        return {Lookup::Status::failed};
+        return Lookup::failed();
     const auto length = answer.headers.find("Content-Length");
     const auto modified = answer.headers.find("Last-Modified");
     const auto stored = modified == answer.headers.end() ? std::nullopt : TimeText::fromHttpDate(modified->second);
     std::uint64_t size = 0;
     if (length == answer.headers.end() || !stored
         || std::from_chars(length->second.data(), length->second.data() + length->second.size(), size).ec != std::errc())
-        return {Lookup::Status::failed};
+        return Lookup::failed();
     Lookup lookup{Lookup::Status::found, std::move(answer.body), size, *stored};
     if (withBytes && lookup.bytes.size() != lookup.size)
-        return {Lookup::Status::failed};
+        return Lookup::failed();
     return lookup;
 }
 

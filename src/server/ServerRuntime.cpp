@@ -12,6 +12,9 @@ ServerRuntime::ServerRuntime(std::size_t threads, std::size_t maxBytes, LogLine 
     // An upload past the limit is still read to its end (and dropped) so that the client gets
     // its 413; a body beyond twice the limit ends the connection instead.
     m_server->set_payload_max_length(2 * maxBytes);
+    // The headers and a short body go out as separate writes; without this the second one waits
+    // for the peer's delayed acknowledgement (40 ms on Linux).
+    m_server->set_tcp_nodelay(true);
     m_server->set_read_timeout(std::chrono::seconds(30));
     // An idle kept-alive connection holds one of the threads, and holds a stop until it ends;
     // the upload client sends its image right after the probe, well within this.

@@ -1,58 +1,15 @@
 // The tavelin-server program itself, configured as a user would, against the upload client.
 
 #include "support/LinkClient.h"
-#include "support/StopProcess.h"
+#include "support/ServerProgram.h"
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString program = QStringLiteral(TAVELIN_BINARY_DIR "/tavelin-server");
 const QString key = QStringLiteral("program-test-key-0123456789");
-
-// The program on a free port with a clean environment plus `settings`.
-class ServerProgram {
-public:
-    explicit ServerProgram(const QStringList& settings)
-    {
-        QProcessEnvironment environment;
-        environment.insert("PATH", qEnvironmentVariable("PATH"));
-        for (const QString& setting : settings)
-            environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
-        m_process.setProcessEnvironment(environment);
-        m_process.start(program, {});
-    }
-    ~ServerProgram() { stopProcess(m_process); }
-
-    // The address of its "listening on" line, once it has written it.
-    QString address()
-    {
-        static const QRegularExpression listening("listening on ([0-9.]+:[0-9]+)");
-        while (m_output.indexOf('\n') < 0 && m_process.waitForReadyRead(10000))
-            m_output += m_process.readAllStandardOutput();
-        const auto match = listening.match(QString::fromUtf8(m_output));
-        return match.hasMatch() ? "http://" + match.captured(1) : QString();
-    }
-
-    // Ends it as systemd does, and gives its exit code and the log it wrote.
-    std::pair<int, QString> terminate()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(10000);
-        m_output += m_process.readAllStandardOutput();
-        return {m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1, QString::fromUtf8(m_output)};
-    }
-
-    QProcess& process() { return m_process; }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
-};
 
 TEST(ServerProgram, RunsOnAKeyAndAFolderLogsEachRequestWithoutTheKeyAndKeepsItsLinksOverARestart)
 {
