@@ -2,6 +2,8 @@
 
 #include "server/ImageName.h"
 
+#include <algorithm>
+#include <charconv>
 #include <httplib.h>
 
 namespace {
@@ -46,6 +48,12 @@ void LinkService::upload(const httplib::Request& request, httplib::Response& res
     // for the connection to close instead).
     const bool hasBody = request.has_header("Content-Length")
         || request.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
+    // Room for the whole body at once, instead of doubling (and holding twice) as it grows.
+    if (const std::string length = request.get_header_value("Content-Length"); allowed && !length.empty()) {
+        std::size_t bytes = 0;
+        std::from_chars(length.data(), length.data() + length.size(), bytes);
+        body.reserve(std::min(bytes, m_options.maxBytes));
+    }
     if (hasBody)
         read([&](const char* data, std::size_t size) {
             if (!allowed || tooLarge)

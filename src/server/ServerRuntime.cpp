@@ -4,6 +4,7 @@
 #include "server/RequestLog.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 ServerRuntime::ServerRuntime(std::size_t threads, std::size_t maxBytes, LogLine log)
     : m_server(std::make_unique<httplib::Server>())
@@ -15,6 +16,13 @@ ServerRuntime::ServerRuntime(std::size_t threads, std::size_t maxBytes, LogLine 
     // The headers and a short body go out as separate writes; without this the second one waits
     // for the peer's delayed acknowledgement (40 ms on Linux).
     m_server->set_tcp_nodelay(true);
+    // Replaces the library's default options (address reuse, and port reuse, which would let
+    // a second server take the same port unnoticed); keeps the socket to widen its backlog.
+    m_server->set_socket_options([this](int socket) {
+        const int on = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        m_listeningSocket = socket;
+    });
     m_server->set_read_timeout(std::chrono::seconds(30));
     // An idle kept-alive connection holds one of the threads, and holds a stop until it ends;
     // the upload client sends its image right after the probe, well within this.
@@ -41,11 +49,13 @@ ServerRuntime::~ServerRuntime() = default;
 
 std::optional<int> ServerRuntime::bind(const std::string& host, int port)
 {
-    if (port == 0) {
-        const int bound = m_server->bind_to_any_port(host);
-        return bound > 0 ? std::optional(bound) : std::nullopt;
-    }
-    return m_server->bind_to_port(host, port) ? std::optional(port) : std::nullopt;
+    const int bound = port == 0 ? m_server->bind_to_any_port(host) : m_server->bind_to_port(host, port) ? port : -1;
+    if (bound <= 0)
+        return std::nullopt;
+    // The library listens with a backlog of 5: clients that connect together beyond that have
+    // their connection retried by TCP a second later.
+    ::listen(m_listeningSocket, SOMAXCONN);
+    return bound;
 }
 
 bool ServerRuntime::run(LinkService& service)

@@ -29,4 +29,5 @@ public:
 
 private:
     std::unique_ptr<httplib::Server> m_server;
+    int m_listeningSocket = -1;
 };

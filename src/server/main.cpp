@@ -8,6 +8,7 @@
 #include "server/ServerRuntime.h"
 
 #include <csignal>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -60,6 +61,10 @@ extern "C" void onSignal(int)
 
 int main(int argc, char** argv)
 {
+    // Every upload's body is a block of its own from the system, handed back when the request
+    // ends: otherwise the allocator raises this threshold after the first large block is freed
+    // and each request thread's arena keeps the largest bodies it has seen.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     std::string fileText;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
