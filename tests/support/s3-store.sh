@@ -14,16 +14,12 @@ free_port() {
 }
 
 if [[ $command == stop ]]; then
-    for pidfile in "$dir"/run/*.pid; do
-        [[ -e $pidfile ]] || continue
-        kill "$(cat "$pidfile")" 2>/dev/null || true
-    done
+    # The cluster keeps nothing worth a clean shutdown: its one OSD is in memory.
     for pidfile in "$dir"/run/*.pid; do
         [[ -e $pidfile ]] || continue
         pid=$(cat "$pidfile")
-        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         kill -9 "$pid" 2>/dev/null || true
-        rm -f "$pidfile"
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     done
     rm -rf "$dir"
     exit 0
