@@ -47,6 +47,16 @@ struct Place {
     explicit Place(StoreKind kind)
         : kind(kind)
     {
+        if (kind != s3Store)
+            return;
+        // A fresh cluster makes its data pool on the first object written, which takes seconds.
+        static const bool warm = [] {
+            const auto scratch = s3(S3Gateway::freshBucket());
+            scratch->put(ImageName::random().value(), png(small));
+            scratch->removeStoredBefore(std::chrono::system_clock::now() + std::chrono::hours(1));
+            return true;
+        }();
+        (void)warm;
     }
 
     StoreKind kind;
@@ -70,6 +80,10 @@ struct Place {
             store->prepare();
             return store;
         }
+        return s3(bucket);
+    }
+    static std::unique_ptr<ImageStore> s3(const std::string& bucket)
+    {
         const S3Gateway& gateway = S3Gateway::shared();
         auto store = std::make_unique<S3Store>(S3Store::Location{gateway.endpoint, bucket}, gateway.credentials);
         store->prepare();

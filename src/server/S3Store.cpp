@@ -62,7 +62,9 @@ S3Store::Answer S3Store::send(const std::string& method, const std::string& key,
                               const std::map<std::string, std::string>& query, std::string_view body,
                               const std::string& contentType)
 {
-    const std::string path = "/" + SigV4::uriEncode(m_location.bucket) + (key.empty() ? "" : "/" + SigV4::uriEncode(key));
+    std::string path = std::string("/").append(SigV4::uriEncode(m_location.bucket));
+    if (!key.empty())
+        path.append("/").append(SigV4::uriEncode(key));
     const SigV4::Request request{method, m_host, path, query, {}, SigV4::sha256Hex(body)};
     httplib::Headers headers{{"Host", m_host}};
     for (auto& [name, value] : SigV4::sign(request, m_credentials, std::chrono::system_clock::now()))
@@ -70,8 +72,12 @@ S3Store::Answer S3Store::send(const std::string& method, const std::string& key,
 
     const std::string target = path + SigV4::queryString(query);
     auto client = takeClient();
-    httplib::Result result = method == "PUT" ? client->Put(target.c_str(), headers, body.data(), body.size(),
-                                                           contentType.empty() ? "application/octet-stream" : contentType.c_str())
+    // The body is sent from where it is rather than copied into the request.
+    const auto sendBody = [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        return sink.write(body.data() + offset, length);
+    };
+    httplib::Result result = method == "PUT"
+        ? client->Put(target, headers, body.size(), sendBody, contentType.empty() ? "application/octet-stream" : contentType)
         : method == "GET"    ? client->Get(target.c_str(), headers)
         : method == "HEAD"   ? client->Head(target.c_str(), headers)
                              : client->Delete(target.c_str(), headers);
