@@ -84,6 +84,12 @@ ceph-mon -c "$conf" -i a
 ceph -c "$conf" osd create >/dev/null
 ceph-osd -c "$conf" -i 0 --mkfs --osd-uuid "$(cat /proc/sys/kernel/random/uuid)" 2>>"$dir/log/mkfs.log"
 ceph-osd -c "$conf" -i 0
+# The pools the gateway would make on the first bucket and the first object, made now so
+# that no test waits for them.
+for pool in default.rgw.buckets.index default.rgw.buckets.data; do
+    ceph -c "$conf" osd pool create "$pool" 8 8 >/dev/null 2>&1
+    ceph -c "$conf" osd pool application enable "$pool" rgw >/dev/null 2>&1
+done
 radosgw -c "$conf" -n client.rgw
 access=tavelin$(head -c 8 /dev/urandom | od -An -tx1 | tr -d ' \n')
 secret=$(head -c 24 /dev/urandom | od -An -tx1 | tr -d ' \n')
