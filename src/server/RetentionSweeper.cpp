@@ -28,9 +28,9 @@ void RetentionSweeper::loop()
         lock.unlock();
         const ImageStore::Sweep sweep = m_service.sweep();
         if (sweep.failed)
-            m_log("sweep: the store could not be swept completely; removed " + std::to_string(sweep.removed));
+            m_log("sweep: the store could not be swept completely; expired images removed: " + std::to_string(sweep.removed));
         else if (sweep.removed > 0)
-            m_log("sweep: removed " + std::to_string(sweep.removed) + " expired images");
+            m_log("sweep: expired images removed: " + std::to_string(sweep.removed));
         lock.lock();
         m_wake.wait_for(lock, m_interval, [this] { return m_stopping; });
     }

@@ -7,6 +7,7 @@
 #include "server/ServerConfig.h"
 #include "server/ServerRuntime.h"
 
+#include <atomic>
 #include <csignal>
 #include <malloc.h>
 #include <cstdio>
@@ -48,13 +49,13 @@ int fail(const std::string& message)
     return 1;
 }
 
-ServerRuntime* running = nullptr;
+std::atomic<ServerRuntime*> running{nullptr};
 
 extern "C" void onSignal(int)
 {
     // httplib's stop() only flips a flag and shuts the listening socket down.
-    if (running)
-        running->stop();
+    if (ServerRuntime* runtime = running.load())
+        runtime->stop();
 }
 
 }

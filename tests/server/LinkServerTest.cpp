@@ -6,12 +6,15 @@
 
 #include "server/FolderStore.h"
 #include "server/ImageName.h"
+#include "server/RetentionSweeper.h"
 #include "server/S3Store.h"
 
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -157,6 +160,28 @@ TEST_P(LinkServer, ExpiresALinkAfterTheRetentionAndSweepsItsImage)
     const auto reopened = place->open();
     RunningLinkServer unmoved(*reopened, {.retention = 24h});
     EXPECT_EQ(LinkClient::fetch(unmoved.address() + "/" + nameOf(kept)).status, 404);
+}
+
+TEST_P(LinkServer, SweepsAtStartAndSaysWhatItRemoved)
+{
+    RunningLinkServer server(*store, {.retention = 24h});
+    const QString link = LinkClient::link(LinkClient::upload(LinkClient::noisePng(30, 30), server.address(), key));
+    server.advance(25h);
+
+    std::mutex mutex;
+    std::condition_variable logged;
+    std::vector<std::string> lines;
+    {
+        RetentionSweeper sweeper(server.service(), 1h, [&](const std::string& line) {
+            std::lock_guard lock(mutex);
+            lines.push_back(line);
+            logged.notify_all();
+        });
+        std::unique_lock lock(mutex);
+        logged.wait_for(lock, 60s, [&] { return !lines.empty(); });
+    }
+    EXPECT_EQ(lines, std::vector<std::string>{"sweep: expired images removed: 1"});
+    EXPECT_EQ(store->get(nameOf(link).toStdString(), false).status, ImageStore::Lookup::Status::missing);
 }
 
 TEST_P(LinkServer, TwoServersOnOneStoreServeEachOthersLinks)
