@@ -14,6 +14,18 @@ void answer(httplib::Response& response, int status, const std::string& text)
     response.set_content(text + "\n", "text/plain; charset=utf-8");
 }
 
+// The text as a JSON string; a URL needs no more than its quotes and backslashes escaped.
+std::string jsonString(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
 std::string megabytes(std::size_t bytes)
 {
     return std::to_string(bytes >> 20) + " MB";
@@ -40,21 +52,20 @@ void LinkService::upload(const httplib::Request& request, httplib::Response& res
                          const httplib::ContentReader& read)
 {
     const bool allowed = m_keys.allows(request.get_header_value("Authorization"));
-    // The body is read to its end in every case, so that the client, still sending, reads the
-    // answer instead of a reset connection; only an allowed one within the limit is kept.
+    const std::string length = request.get_header_value("Content-Length");
     std::string body;
-    bool tooLarge = false;
-    // A request that gives neither a length nor chunks has no body (the library would wait
-    // for the connection to close instead).
-    const bool hasBody = request.has_header("Content-Length")
-        || request.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
     // Room for the whole body at once, instead of doubling (and holding twice) as it grows.
-    if (const std::string length = request.get_header_value("Content-Length"); allowed && !length.empty()) {
+    if (allowed && !length.empty()) {
         std::size_t bytes = 0;
         std::from_chars(length.data(), length.data() + length.size(), bytes);
         body.reserve(std::min(bytes, m_options.maxBytes));
     }
-    if (hasBody)
+    // The body is read to its end in every case, so that the client, still sending, reads the
+    // answer instead of a reset connection; only an allowed one within the limit is kept. A
+    // request with neither a length nor chunks has none (the library would wait for the
+    // connection to close instead).
+    bool tooLarge = false;
+    if (!length.empty() || request.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos)
         read([&](const char* data, std::size_t size) {
             if (!allowed || tooLarge)
                 return true;
@@ -85,7 +96,7 @@ void LinkService::upload(const httplib::Request& request, httplib::Response& res
     if (!name || !m_store.put(*name, body))
         return answer(response, 503, "the image could not be stored; try again later");
     response.status = 201;
-    response.set_content("{\"url\": \"" + m_options.publicUrl + "/" + *name + "\"}\n", "application/json");
+    response.set_content("{\"url\": " + jsonString(m_options.publicUrl + "/" + *name) + "}\n", "application/json");
 }
 
 void LinkService::serve(const httplib::Request& request, httplib::Response& response)
