@@ -35,14 +35,16 @@ S3Store::~S3Store() = default;
 
 std::unique_ptr<httplib::Client> S3Store::takeClient()
 {
-    {
-        std::lock_guard lock(m_idleMutex);
-        if (!m_idle.empty()) {
-            auto client = std::move(m_idle.back());
-            m_idle.pop_back();
-            return client;
-        }
-    }
+    std::lock_guard lock(m_idleMutex);
+    if (m_idle.empty())
+        return newClient();
+    auto client = std::move(m_idle.back());
+    m_idle.pop_back();
+    return client;
+}
+
+std::unique_ptr<httplib::Client> S3Store::newClient() const
+{
     auto client = std::make_unique<httplib::Client>(m_location.endpoint);
     client->set_keep_alive(true);
     client->set_tcp_nodelay(true);
@@ -71,21 +73,25 @@ S3Store::Answer S3Store::send(const std::string& method, const std::string& key,
         headers.emplace(name, value);
 
     const std::string target = path + SigV4::queryString(query);
-    auto client = takeClient();
     // The body is sent from where it is rather than copied into the request.
     const auto sendBody = [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
         return sink.write(body.data() + offset, length);
     };
-    httplib::Result result = method == "PUT"
-        ? client->Put(target, headers, body.size(), sendBody, contentType.empty() ? "application/octet-stream" : contentType)
-        : method == "GET"    ? client->Get(target.c_str(), headers)
-        : method == "HEAD"   ? client->Head(target.c_str(), headers)
-                             : client->Delete(target.c_str(), headers);
-    if (!result)
-        return {};
-    // A connection that broke is not reused.
-    returnClient(std::move(client));
-    return {result->status, std::move(result->body), result->headers};
+    // Every request here may be sent twice (an upload goes to a name of its own), so one that
+    // found its kept-alive connection closed by the service is sent again on a new one.
+    auto client = takeClient();
+    for (int attempt = 0; attempt < 2; ++attempt, client = newClient()) {
+        httplib::Result result = method == "PUT"
+            ? client->Put(target, headers, body.size(), sendBody, contentType.empty() ? "application/octet-stream" : contentType)
+            : method == "GET"  ? client->Get(target.c_str(), headers)
+            : method == "HEAD" ? client->Head(target.c_str(), headers)
+                               : client->Delete(target.c_str(), headers);
+        if (result) {
+            returnClient(std::move(client));
+            return {result->status, std::move(result->body), result->headers};
+        }
+    }
+    return {};
 }
 
 std::string S3Store::prepare()

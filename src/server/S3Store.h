@@ -37,6 +37,7 @@ private:
     Answer send(const std::string& method, const std::string& key, const std::map<std::string, std::string>& query,
                 std::string_view body = {}, const std::string& contentType = {});
     std::unique_ptr<httplib::Client> takeClient();
+    std::unique_ptr<httplib::Client> newClient() const;
     void returnClient(std::unique_ptr<httplib::Client> client);
 
     Location m_location;
