@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Proves the package: builds the .deb, removes the build, installs the package with apt (which
-# pulls its dependencies), checks what it put in place, then starts the installed program on a
-# private Xvfb, captures the full screen with the hot key and saves it from the editor; before
-# that, auto-blurs the self-test's sample through the installed reading modules.
+# Proves the packages: builds the two .debs, removes the build, installs them with apt (which
+# pulls their dependencies), checks what they put in place, runs the installed link server on
+# its packaged settings and probes it, then starts the installed program on a private Xvfb,
+# captures the full screen with the hot key and saves it from the editor; before that,
+# auto-blurs the self-test's sample through the installed reading modules.
 # As root on Debian 12 with scripts/packages-test.txt installed; --keep leaves the package
 # installed afterwards.
 set -euo pipefail
@@ -38,15 +39,19 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTA
 TAVELIN_BUILD_DIR=$build "$root/scripts/fetch-text-model.sh"
 cmake --build "$build" -j"$(nproc)" >/dev/null
 (cd "$build" && cpack >/dev/null)
-cp "$build"/tavelin_*.deb "$work/"
+cp "$build"/tavelin_*.deb "$build"/tavelin-server_*.deb "$work/"
 rm -rf "$build"
 deb=$(ls "$work"/tavelin_*.deb)
-echo "package: $(basename "$deb")"
+server_deb=$(ls "$work"/tavelin-server_*.deb)
+echo "packages: $(basename "$deb") $(basename "$server_deb")"
 dpkg-deb -f "$deb" Depends
+dpkg-deb -f "$server_deb" Depends
+if dpkg-deb -f "$server_deb" Depends | grep -q qt6; then fail "the server package pulls in Qt"; fi
 
 echo "== install"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
-[ "${1:-}" = "--keep" ] || trap 'dpkg -r tavelin >/dev/null; cleanup' EXIT
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$server_deb" >/dev/null
+[ "${1:-}" = "--keep" ] || trap 'dpkg -r tavelin tavelin-server >/dev/null; cleanup' EXIT
 for file in /usr/bin/tavelin /usr/bin/tavelin-capture /usr/lib/tavelin/libtavelin-text-net.so \
             /usr/lib/tavelin/libtavelin-text-reading.so \
             /usr/share/tavelin/text-detector.onnx /usr/share/applications/org.tavelin.Tavelin.desktop \
@@ -59,6 +64,25 @@ for icon in /usr/share/icons/hicolor/*/apps/tavelin.png; do
   size=$(basename "$(dirname "$(dirname "$icon")")")
   [ "$(png_size "$icon")" = "$size" ] || fail "$icon is not $size"
 done
+
+echo "== link server"
+unit=/usr/lib/systemd/system/tavelin-server.service
+settings=/etc/tavelin-server/tavelin-server.env
+for file in /usr/bin/tavelin-server "$unit" "$settings"; do
+  [ -e "$file" ] || fail "missing $file"
+done
+[ "$(stat -c %a "$settings")" = 600 ] || fail "$settings is readable by others"
+grep -qx "$settings" /var/lib/dpkg/info/tavelin-server.conffiles || fail "$settings is no conffile"
+systemd-analyze verify "$unit" || fail "systemd does not accept $unit"
+# The packaged settings with a key and a folder of this run put in, as the unit gives them.
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+(set -a; . "$settings"; TAVELIN_TOKEN=package-test-key; TAVELIN_FOLDER=$work/links
+ TAVELIN_LISTEN=127.0.0.1:$port; exec tavelin-server) >"$work/server.log" 2>&1 & pids+=($!)
+probe() { curl -s -o /dev/null -w '%{http_code}' -X POST -H "Authorization: Bearer $1" "http://127.0.0.1:$port/upload"; }
+wait_for 50 probe package-test-key || fail "the link server does not answer"
+[ "$(probe package-test-key)" = 204 ] || fail "the link server refuses its key"
+[ "$(probe another-key)" = 401 ] || fail "the link server takes any key"
+echo "link server: answers on 127.0.0.1:$port"
 
 echo "== run: capture and save"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
