@@ -22,7 +22,7 @@
 // cut flips fragile glyphs ("$"/"5", "."/":").
 
 #include "redact/AutoRedact.h"
-#include "redact/TesseractRecognizer.h"
+#include "redact/reader/TesseractRecognizer.h"
 
 #include <benchmark/benchmark.h>
 

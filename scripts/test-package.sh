@@ -47,8 +47,7 @@ dpkg-deb -f "$deb" Depends
 echo "== install"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 [ "${1:-}" = "--keep" ] || trap 'dpkg -r tavelin >/dev/null; cleanup' EXIT
-for file in /usr/bin/tavelin /usr/bin/tavelin-capture /usr/lib/tavelin/libtavelin-text-net.so \
-            /usr/lib/tavelin/libtavelin-text-reading.so \
+for file in /usr/bin/tavelin /usr/bin/tavelin-capture /usr/libexec/tavelin/tavelin-reader \
             /usr/share/tavelin/text-detector.onnx /usr/share/applications/org.tavelin.Tavelin.desktop \
             /usr/share/icons/hicolor/16x16/apps/tavelin.png /usr/share/icons/hicolor/1024x1024/apps/tavelin.png; do
   [ -e "$file" ] || fail "missing $file"

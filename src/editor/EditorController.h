@@ -2,6 +2,7 @@
 
 #include "annotate/Tool.h"
 #include "editor/EditorCommands.h"
+#include "redact/AutoRedact.h"
 #include "share/Share.h"
 
 #include <QColor>
@@ -68,7 +69,7 @@ private:
     void toolChanged(int index);
     void colorChanged(int index);
     void finishUpload(const Share::Result& result);
-    void finishAutoBlur(const QList<QRectF>& regions);
+    void finishAutoBlur(const AutoRedact::Result& result);
     // A window-modal alert on this editor's window.
     QMessageBox* showSheet(const QString& text, const QString& informativeText = QString(), bool isWarning = true);
 

@@ -76,9 +76,14 @@ enum class S {
     settingsNotSaved,
     keyNotSaved,
     keyMalformed,
+    readingFailed,
+    readingNotInstalled,
+    readingNoLanguages,
+    readingStopped,
+    readingTooSlow,
 };
-inline constexpr int stringKeyCount = 58;
-static_assert(static_cast<int>(S::keyMalformed) + 1 == stringKeyCount);
+inline constexpr int stringKeyCount = 63;
+static_assert(static_cast<int>(S::readingTooSlow) + 1 == stringKeyCount);
 
 // The text of `key` in `lang`.
 QString text(S key, Lang lang);

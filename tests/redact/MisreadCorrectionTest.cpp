@@ -1,4 +1,4 @@
-#include "redact/MisreadCorrection.h"
+#include "redact/reader/MisreadCorrection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "redact/TextBoxDetector.h"
-#include "redact/TextModelFile.h"
+#include "redact/reader/TextBoxDetector.h"
+#include "redact/reader/TextModelFile.h"
 
 #include <QFont>
 #include <QFontMetricsF>

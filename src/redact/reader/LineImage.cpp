@@ -1,4 +1,4 @@
-#include "redact/LineImage.h"
+#include "redact/reader/LineImage.h"
 
 #include <algorithm>
 #include <array>

@@ -13,6 +13,8 @@ public:
 
     QList<RecognizedLine> recognize(const QImage& image) const override;
 
+    const QByteArray& languages() const { return m_languages; }
+
 private:
     QByteArray m_languages;
 };

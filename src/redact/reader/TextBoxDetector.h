@@ -10,8 +10,8 @@
 // model run through OpenCV DNN). Safe to use from several threads at once.
 class TextBoxDetector {
 public:
-    // Reads the model at `modelPath`; a missing or unreadable model, or a missing network
-    // module, leaves the detector not ready.
+    // Reads the model at `modelPath`; a missing or unreadable model leaves the detector not
+    // ready.
     explicit TextBoxDetector(const QString& modelPath);
     ~TextBoxDetector();
 

@@ -1,7 +1,7 @@
-#include "redact/TesseractRecognizer.h"
+#include "redact/reader/TesseractRecognizer.h"
 
-#include "redact/TesseractEngines.h"
-#include "redact/TesseractPage.h"
+#include "redact/reader/TesseractEngines.h"
+#include "redact/reader/TesseractPage.h"
 
 #include <tesseract/baseapi.h>
 

@@ -22,6 +22,8 @@ public:
 
     QList<RecognizedLine> recognize(const QImage& image) const override;
 
+    const QByteArray& languages() const { return m_languages; }
+
 private:
     const TextBoxDetector& m_detector;
     QByteArray m_languages;

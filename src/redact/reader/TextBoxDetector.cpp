@@ -1,8 +1,8 @@
-#include "redact/TextBoxDetector.h"
+#include "redact/reader/TextBoxDetector.h"
 
 #include "io/Resolution.h"
-#include "redact/TextBoxesFromMap.h"
-#include "redact/TextNetModule.h"
+#include "redact/reader/TextBoxesFromMap.h"
+#include "redact/reader/TextNet.h"
 
 #include <QFile>
 #include <QPainter>
@@ -30,11 +30,6 @@ constexpr int tileOverlap = 96;
 // maps. With one scale, a size stands for one screen geometry (1× and 2× alike); two cover the
 // screens of most sessions; each kept net holds 120-150 MB of buffers at 1440 × 900.
 constexpr std::size_t keptSizes = 2;
-
-void* load(const QByteArray& model)
-{
-    return TextNetModule::functions().load(reinterpret_cast<const unsigned char*>(model.constData()), std::size_t(model.size()));
-}
 
 int unitOf(const QImage& image)
 {
@@ -112,10 +107,9 @@ void copyWindow(const std::vector<float>& planes, QSize whole, QPoint at, QSize 
 
 struct TextBoxDetector::Nets {
     struct Sized {
-        explicit Sized(void* loaded) : net(loaded) { }
-        ~Sized() { TextNetModule::functions().free(net); }
+        explicit Sized(std::unique_ptr<TextNet> loaded) : net(std::move(loaded)) { }
         std::mutex running;
-        void* const net;
+        const std::unique_ptr<TextNet> net;
         // Kept with the net, which runs at one size: fresh buffers of these sizes cost a page
         // fault every few kilobytes, some tens of milliseconds on every detection.
         std::vector<float> planes;
@@ -134,13 +128,13 @@ struct TextBoxDetector::Nets {
         recent.push_back(key);
         auto& sized = bySize[key];
         if (!sized) {
-            void* net = load(model);
+            std::unique_ptr<TextNet> net = TextNet::load(model);
             if (!net) {
                 bySize.erase(key);
                 std::erase(recent, key);
                 return nullptr;
             }
-            sized = std::make_shared<Sized>(net);
+            sized = std::make_shared<Sized>(std::move(net));
         }
         if (recent.size() > keptSizes) {
             bySize.erase(recent.front());
@@ -153,15 +147,13 @@ struct TextBoxDetector::Nets {
 TextBoxDetector::TextBoxDetector(const QString& modelPath)
 {
     QFile file(modelPath);
-    if (modelPath.isEmpty() || !TextNetModule::functions().load || !file.open(QIODevice::ReadOnly))
+    if (modelPath.isEmpty() || !file.open(QIODevice::ReadOnly))
         return;
     auto loaded = std::make_unique<Nets>();
     loaded->model = file.readAll();
     // A file that is not the model fails here, once, rather than at every detection.
-    void* trial = load(loaded->model);
-    if (!trial)
+    if (!TextNet::load(loaded->model))
         return;
-    TextNetModule::functions().free(trial);
     m_nets = std::move(loaded);
 }
 
@@ -186,7 +178,7 @@ QList<QRect> TextBoxDetector::detect(const QImage& image) const
     const std::lock_guard lock(sized->running);
     const auto run = [&](const std::vector<float>& planes) {
         sized->map.resize(std::size_t(tile.width()) * std::size_t(tile.height()));
-        return TextNetModule::functions().run(sized->net, planes.data(), tile.width(), tile.height(), sized->map.data());
+        return sized->net->run(planes.data(), tile.width(), tile.height(), sized->map.data());
     };
     std::vector<float> wholePlanes, wholeMap;
     const float* map = nullptr;

@@ -1,4 +1,4 @@
-#include "redact/TesseractPage.h"
+#include "redact/reader/TesseractPage.h"
 
 #include "io/Resolution.h"
 

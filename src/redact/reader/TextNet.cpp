@@ -1,4 +1,4 @@
-#include "redact/net/TextNet.h"
+#include "redact/reader/TextNet.h"
 
 #include "io/HugePageMapping.h"
 
@@ -56,30 +56,39 @@ public:
 
 }
 
-extern "C" {
+struct TextNet::Held {
+    cv::dnn::Net net;
+};
 
-__attribute__((visibility("default"))) void* tavelinTextNetLoad(const unsigned char* model, std::size_t size)
+TextNet::TextNet(std::unique_ptr<Held> held)
+    : m_held(std::move(held))
 {
-    // Only this module uses OpenCV in the program.
+}
+
+TextNet::~TextNet() = default;
+
+std::unique_ptr<TextNet> TextNet::load(const QByteArray& model)
+{
+    // Only the reader uses OpenCV.
     static HugePageAllocator allocator;
     cv::Mat::setDefaultAllocator(&allocator);
     try {
-        const std::vector<uchar> bytes(model, model + size);
-        auto net = std::make_unique<cv::dnn::Net>(cv::dnn::readNetFromONNX(bytes));
-        return net->empty() ? nullptr : net.release();
+        const std::vector<uchar> bytes(model.begin(), model.end());
+        auto held = std::make_unique<Held>(Held{cv::dnn::readNetFromONNX(bytes)});
+        if (held->net.empty())
+            return nullptr;
+        return std::unique_ptr<TextNet>(new TextNet(std::move(held)));
     } catch (const cv::Exception&) {
         return nullptr;
     }
 }
 
-__attribute__((visibility("default"))) bool tavelinTextNetRun(void* net, const float* planes, int width, int height,
-                                                               float* map)
+bool TextNet::run(const float* planes, int width, int height, float* map)
 {
-    auto& model = *static_cast<cv::dnn::Net*>(net);
     const int inputShape[] = {1, 3, height, width};
     try {
-        model.setInput(cv::Mat(4, inputShape, CV_32F, const_cast<float*>(planes)));
-        const cv::Mat output = model.forward();
+        m_held->net.setInput(cv::Mat(4, inputShape, CV_32F, const_cast<float*>(planes)));
+        const cv::Mat output = m_held->net.forward();
         if (output.dims != 4 || output.size[2] != height || output.size[3] != width || !output.isContinuous())
             return false;
         const float* probabilities = output.ptr<float>();
@@ -88,11 +97,4 @@ __attribute__((visibility("default"))) bool tavelinTextNetRun(void* net, const f
     } catch (const cv::Exception&) {
         return false;
     }
-}
-
-__attribute__((visibility("default"))) void tavelinTextNetFree(void* net)
-{
-    delete static_cast<cv::dnn::Net*>(net);
-}
-
 }

@@ -1,4 +1,4 @@
-#include "redact/TextBoxesFromMap.h"
+#include "redact/reader/TextBoxesFromMap.h"
 
 #include <vector>
 

@@ -1,12 +1,12 @@
-#include "redact/TextBoxRecognizer.h"
+#include "redact/reader/TextBoxRecognizer.h"
 
 #include "io/ParallelTasks.h"
-#include "redact/LineImage.h"
-#include "redact/MisreadCorrection.h"
-#include "redact/SignShape.h"
-#include "redact/TesseractEngines.h"
-#include "redact/TesseractPage.h"
-#include "redact/TextBoxDetector.h"
+#include "redact/reader/LineImage.h"
+#include "redact/reader/MisreadCorrection.h"
+#include "redact/reader/SignShape.h"
+#include "redact/reader/TesseractEngines.h"
+#include "redact/reader/TesseractPage.h"
+#include "redact/reader/TextBoxDetector.h"
 
 #include <tesseract/baseapi.h>
 

@@ -1,4 +1,4 @@
-#include "redact/TesseractEngines.h"
+#include "redact/reader/TesseractEngines.h"
 
 #include "io/InlineOpenMp.h"
 

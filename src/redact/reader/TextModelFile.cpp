@@ -1,4 +1,4 @@
-#include "redact/TextModelFile.h"
+#include "redact/reader/TextModelFile.h"
 
 #include "redact/ProgramFile.h"
 
