@@ -35,7 +35,6 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTAVELIN_BENCHMARKS=OFF \
   "${launcher[@]}" >/dev/null
-TAVELIN_BUILD_DIR=$build "$root/scripts/fetch-text-model.sh"
 cmake --build "$build" -j"$(nproc)" >/dev/null
 (cd "$build" && cpack >/dev/null)
 cp "$build"/tavelin_*.deb "$work/"

@@ -13,7 +13,7 @@ QString path()
         const QString chosen = qEnvironmentVariable("TAVELIN_TEXT_MODEL");
         return QFileInfo(chosen).isFile() ? chosen : QString();
     }
-    return ProgramFile::find(QStringLiteral("../share/tavelin/text-detector.onnx"), QStringLiteral(TAVELIN_BUILD_TEXT_MODEL));
+    return ProgramFile::find(QStringLiteral(TAVELIN_INSTALLED_TEXT_MODEL), QStringLiteral(TAVELIN_BUILD_TEXT_MODEL));
 }
 
 }
