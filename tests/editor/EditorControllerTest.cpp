@@ -11,6 +11,7 @@
 #include "settings/Settings.h"
 #include "settings/TokenStore.h"
 #include "settingswindow/SettingsWindow.h"
+#include "support/ChildEnded.h"
 #include "support/LinkServer.h"
 #include "support/RawPeer.h"
 #include "support/RunUntil.h"
@@ -657,8 +658,10 @@ TEST_F(EditorTest, AutoBlurWhoseReaderDiedSaysTheTextCouldNotBeRead)
     // A reader left from an earlier reading ends first, so that the one killed below is the
     // one this reading starts.
     const pid_t earlier = reader.pid();
-    if (earlier != 0)
+    if (earlier != 0) {
         kill(earlier, SIGKILL);
+        ASSERT_TRUE(runUntil([&] { return childHasEnded(earlier); }, 30000));
+    }
     QImage large = page("Write to anna.smith@example.com today").scaled(5120, 2880);
     EditorController& editor = openEditor(large);
     editor.autoBlur();

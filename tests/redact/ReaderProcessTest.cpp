@@ -1,5 +1,6 @@
 #include "redact/ReaderProcess.h"
 
+#include "support/ChildEnded.h"
 #include "support/RunUntil.h"
 
 #include <QFont>
@@ -74,7 +75,9 @@ TEST(ReaderProcess, AReaderThatDiesIsAFailureAndTheNextReadingStartsAnother)
     // Killed while idle: started again without a failure.
     const pid_t idle = reader.pid();
     ASSERT_EQ(kill(idle, SIGKILL), 0);
-    EXPECT_TRUE(textOf(reader.read(screenWithALine(QSize(640, 120)))).contains(QStringLiteral("olena")));
+    ASSERT_TRUE(runUntil([&] { return childHasEnded(idle); }, 30000));
+    const QString again = textOf(reader.read(screenWithALine(QSize(640, 120))));
+    EXPECT_TRUE(again.contains(QStringLiteral("olena"))) << again.toStdString();
     EXPECT_NE(reader.pid(), idle);
 }
 
