@@ -98,9 +98,13 @@ struct SignMisread {
 #define AMOUNT u"\\d+(?:[ .,\u00a0\u202f]\\d{3})*(?:[.,]\\d\\d)?"
 // Blanks and marks that group an amount's digits.
 #define GROUP u"[ .,\u00a0\u202f]"
-#define CURRENCY_AFTER u"\\s?(?:грн|₴|\\$|€|£|USD|UAH|EUR|PLN|zł)"
+// A currency after an amount, as written or as the models misread it (the misread forms are
+// restored below: until then they say as much as the signs).
+#define CURRENCY_AFTER u"\\s?(?:грн|₴|\\$|€|£|USD|UAH|EUR|PLN|zł|(?:[rгt\\[][pр][hнnxuк]{0,2}|z[tl1ir]|p[i1]n)(?![\\p{L}]))"
 // Not inside a number, nor after a sign that already says the currency.
 #define STARTS_AMOUNT u"(?<![\\d.,])(?<![$€£₴єЄ] )(?<![$€£₴єЄ])"
+// Not the next group of a run of digit groups (a phone, a card number).
+#define NOT_NEXT_GROUP u"(?<!\\d[ .,\u00a0\u202f])"
 // An amount followed by its currency has no sign of its own before it.
 #define NO_CURRENCY_AFTER u"(?!" CURRENCY_AFTER ")"
 
@@ -116,23 +120,24 @@ const QList<SignMisread>& signMisreads()
         rule(u"(?<=\\d) ?(?<sign>[rгt\\[][pр][hнnxuк]{1,2})(?![\\p{L}])", u"грн"),
         // ... or its first two letters only, the н lost.
         rule(u"(?<=\\d) ?(?<sign>[rг][pр])(?![\\p{L}])", u"грн"),
-        // "zł" with the barred l read as t, l, 1 or I.
-        rule(u"(?<=\\d) ?(?<sign>z[tl1i])(?![\\p{L}])", u"zł"),
+        // "zł" with the barred l read as t, l, 1, I or r.
+        rule(u"(?<=\\d) ?(?<sign>z[tl1ir])(?![\\p{L}])", u"zł"),
         // "PLN" with the l read as i.
         rule(u"(?<=\\d) ?(?<sign>p[i1]n)(?![\\p{L}])", u"PLN"),
         // The dollar sign with a stray S before it.
         rule(u"(?<=\\d) ?(?<sign>S)\\$", u"$"),
-        // The hryvnia sign after an amount as a mark of about its shape.
-        rule(u"(?<![\\d.,])" AMOUNT " ?(?<sign>[@&=еeєЄ])(?![\\p{L}\\d])" NO_CURRENCY_AFTER, u"₴"),
+        // The hryvnia sign after an amount as a mark of about its shape; not the first letter of a
+        // hyphenated word ("4 E-mail").
+        rule(u"(?<![\\d.,])" AMOUNT " ?(?<sign>[@&=еeєЄ¢])(?![\\p{L}\\d])(?!-\\p{L})" NO_CURRENCY_AFTER, u"₴"),
         // ... or as a 2: set apart after groups of three, or right after the two decimals; never
-        // where it could be the amount's own last digit.
-        rule(STARTS_AMOUNT u"(?:\\d{1,3}(?:" GROUP "\\d{3})+ |\\d{1,3}(?:" GROUP "\\d{3})*[.,]\\d\\d ?)(?<sign>2)(?![\\p{L}\\d])(?![.,]\\d)" NO_CURRENCY_AFTER, u"₴"),
+        // where it could be the amount's own last digit, nor before a percent sign.
+        rule(STARTS_AMOUNT u"(?:\\d{1,3}(?:" GROUP "\\d{3})+ |\\d{1,3}(?:" GROUP "\\d{3})*[.,]\\d\\d ?)(?<sign>2)(?![\\p{L}\\d%])(?![.,]\\d)" NO_CURRENCY_AFTER, u"₴"),
         // The hryvnia sign before an amount that has no sign after it: the mark; or a 2 glued to a
         // first group that would then have four digits, or set apart before an amount with groups
         // or decimals.
         rule(STARTS_AMOUNT u"(?<![\\w])(?<sign>[@&=еeєЄ]) ?(?=" AMOUNT "(?!\\d)(?!" CURRENCY_AFTER "))", u"₴"),
-        rule(STARTS_AMOUNT u"(?<![\\w])(?<sign>2)(?=\\d{3}" GROUP "\\d{3}(?!\\d)(?:" GROUP "\\d{3})*(?:[.,]\\d\\d)?(?!\\d)(?!" CURRENCY_AFTER "))", u"₴"),
-        rule(STARTS_AMOUNT u"(?<![\\w])(?<sign>2) (?=\\d{1,3}(?:(?:" GROUP "\\d{3})+(?:[.,]\\d\\d)?|[.,]\\d\\d)(?![\\d.,])(?!" CURRENCY_AFTER "))", u"₴"),
+        rule(STARTS_AMOUNT NOT_NEXT_GROUP u"(?<![\\w])(?<sign>2)(?=\\d{3}" GROUP "\\d{3}(?!\\d)(?:" GROUP "\\d{3})*(?:[.,]\\d\\d)?(?!\\d)(?!" CURRENCY_AFTER "))", u"₴"),
+        rule(STARTS_AMOUNT NOT_NEXT_GROUP u"(?<![\\w])(?<sign>2) (?=\\d{1,3}(?:(?:" GROUP "\\d{3})+(?:[.,]\\d\\d)?|[.,]\\d\\d)(?![\\d.,])(?!" CURRENCY_AFTER "))", u"₴"),
         // The euro sign as the Ukrainian Ye.
         rule(u"(?<=\\d) ?(?<sign>[Єє])(?![\\p{L}])", u"€"),
         rule(u"(?<![\\w.,])(?<sign>[Єє]) ?(?=\\d)", u"€"),
@@ -160,10 +165,42 @@ bool closesDecimals(const QString& text, qsizetype at)
         && !currencyAt(text, at + 1);
 }
 
+// Whether a sign in place of the character at `at` would stand before an amount, glued or one
+// blank away, that is no next group of a run of digit groups (a phone, a card number) and has no
+// currency or percent sign of its own after it.
+bool signBeforeAmount(const QString& text, qsizetype at)
+{
+    static const QRegularExpression before(QStringLiteral(NOT_NEXT_GROUP u"(?<![\\d.,]). ?" AMOUNT u"(?![\\d.,])(?!" CURRENCY_AFTER ")(?!\\s?%)"),
+        QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption);
+    return before.match(text, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).hasMatch();
+}
+
+// Whether a sign in place of the character at `at` would close an amount, glued or one blank
+// after it, with neither more of a number, a letter, a percent sign nor a currency after it.
+bool signAfterAmount(const QString& text, qsizetype at)
+{
+    static const QRegularExpression amount(QStringLiteral(STARTS_AMOUNT AMOUNT u" ?$"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression end(QStringLiteral(u"(?![\\p{L}\\d%])(?![.,]\\d)"), QRegularExpression::UseUnicodePropertiesOption);
+    return amount.match(text.left(at)).hasMatch()
+        && end.match(text, at + 1, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).hasMatch()
+        && !currencyAt(text, at + 1);
+}
+
+// Whether the character at `at` stands between the plus or minus of an amount (not a hyphen
+// after a digit) and the amount's digits, glued to them, and the amount has decimals.
+bool opensSignedAmount(const QString& text, qsizetype at)
+{
+    static const QRegularExpression signedAmount(
+        QStringLiteral(u"(?:(?<=[+\u2212])|(?<=(?<![\\d])-)).\\d{1,3}(?:" GROUP "\\d{3})*[.,]\\d\\d(?![\\d.,])"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return signedAmount.match(text, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).hasMatch();
+}
+
 #undef AMOUNT
 #undef GROUP
 #undef CURRENCY_AFTER
 #undef STARTS_AMOUNT
+#undef NOT_NEXT_GROUP
 #undef NO_CURRENCY_AFTER
 
 // Each misread character takes the sign's character in its place; the last takes the rest of
@@ -258,18 +295,11 @@ RecognizedLine assembled(const RecognizedLine& line, const Pieces& pieces)
     return result;
 }
 
-// A digit next to `at` in the text, or one blank away.
-bool besideNumber(const QString& text, qsizetype at)
-{
-    const auto digitAt = [&](qsizetype i) { return i >= 0 && i < text.size() && text[i].isDigit(); };
-    const auto blankAt = [&](qsizetype i) { return i >= 0 && i < text.size() && text[i] == QLatin1Char(' '); };
-    return digitAt(at - 1) || digitAt(at + 1) || (blankAt(at - 1) && digitAt(at - 2)) || (blankAt(at + 1) && digitAt(at + 2));
-}
-
 // The hryvnia sign wherever a glyph built like it is read as the digit it most resembles, as
-// the models have no such sign: a 2 beside a number, or an 8 glued to an amount's decimals (an
-// 8 is built like the sign more often than a 2 is, so only where the amount shows it); never
-// before the amount's own currency.
+// the models have no such sign: a 2 before or after an amount, or an 8 glued to an amount's
+// decimals or between its plus or minus and its digits (an 8 is built like the sign more often
+// than a 2 is, so only where the amount shows it); never inside a phone or card number, before a
+// percent sign, nor beside the amount's own currency.
 QString withSignsSeen(const RecognizedLine& line, const QList<bool>& signShaped)
 {
     QString text = line.text;
@@ -278,8 +308,8 @@ QString withSignsSeen(const RecognizedLine& line, const QList<bool>& signShaped)
         if (!signShaped[i] || glyph.length != 1)
             continue;
         const qsizetype at = glyph.start;
-        const bool sign = text[at] == QLatin1Char('2') ? besideNumber(text, at) && !currencyAt(text, at + 1)
-                                                       : text[at] == QLatin1Char('8') && closesDecimals(text, at);
+        const bool sign = text[at] == QLatin1Char('2') ? signBeforeAmount(text, at) || signAfterAmount(text, at)
+                                                       : text[at] == QLatin1Char('8') && (closesDecimals(text, at) || opensSignedAmount(text, at));
         if (sign)
             text[at] = QChar(0x20b4);
     }
