@@ -1,12 +1,13 @@
 #include "redact/reader/SignShape.h"
 
+#include "redact/reader/InkBounds.h"
+
 #include <algorithm>
 
 namespace SignShape {
 
 namespace {
 
-constexpr int inkLevel = 128;
 // A bar crosses at least this share of the glyph's width: the sign's bars span the whole of
 // it; a 2's slanting stroke, half at most.
 constexpr double barShare = 0.75;
@@ -25,24 +26,6 @@ int longestRun(const QImage& grey, int y, int left, int right)
         longest = std::max(longest, run);
     }
     return longest;
-}
-
-// The bounds of the ink inside `box`, or an empty rectangle.
-QRect inkBounds(const QImage& grey, const QRect& box)
-{
-    int left = box.right() + 1, right = box.left() - 1, top = box.bottom() + 1, bottom = box.top() - 1;
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        const uchar* row = grey.constScanLine(y);
-        for (int x = box.left(); x <= box.right(); ++x) {
-            if (row[x] < inkLevel) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    return left <= right ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
 }
 
 }

@@ -1,6 +1,7 @@
 #include "redact/reader/TextBoxRecognizer.h"
 
 #include "io/ParallelTasks.h"
+#include "redact/reader/InkBounds.h"
 #include "redact/reader/LineImage.h"
 #include "redact/reader/MisreadCorrection.h"
 #include "redact/reader/SignShape.h"
@@ -82,7 +83,12 @@ std::optional<RecognizedLine> readLine(tesseract::TessBaseAPI& engine, const QIm
         if (!read.text.isEmpty())
             read.text += QLatin1Char(' ');
         for (RecognizedGlyph glyph : part.glyphs) {
-            const QRectF inLine = glyph.box;
+            // The reader's box of a character may take in the room above and below the line;
+            // the blur's margins go by the character's height, and would then reach into the
+            // next row: the box is its ink, top to bottom, smoothed edges and all.
+            const QRect readBox = glyph.box.toAlignedRect();
+            const QRect ink = inkBounds(line.pixels, readBox, faintInkLevel);
+            const QRectF inLine = ink.isEmpty() ? glyph.box : QRectF(glyph.box.left(), ink.top(), glyph.box.width(), ink.height());
             // The reader's boxes may stray past the line into the enlarged margin.
             glyph.box = QRectF((inLine.x() + line.origin.x()) * scale, (inLine.y() + line.origin.y()) * scale, inLine.width() * scale,
                             inLine.height() * scale)
@@ -91,7 +97,7 @@ std::optional<RecognizedLine> readLine(tesseract::TessBaseAPI& engine, const QIm
             if (glyph.box.isEmpty())
                 continue;
             read.glyphs << glyph;
-            signShaped << SignShape::looksLikeHryvnia(line.pixels, inLine.toAlignedRect());
+            signShaped << SignShape::looksLikeHryvnia(line.pixels, readBox);
         }
         read.text += part.text;
     }
