@@ -24,6 +24,10 @@ namespace {
 constexpr int lineDpi = 144;
 // How far, in parts of the line's character height, a character may reach above or below it.
 constexpr double bandRoom = 0.35;
+// How far a detected box is widened at each end, in parts of its height, where it cut a digit.
+constexpr double endRoom = 0.4;
+// A digit this close to the box's end, in parts of its height, may have been cut by it.
+constexpr double cutReach = 0.3;
 
 // Transparent parts shown on white, as a viewer would, then grey.
 QImage greyOf(const QImage& image)
@@ -62,6 +66,29 @@ void keepToTextBand(QList<RecognizedGlyph>& glyphs)
         if (clippedBottom > clippedTop)
             glyph.box = QRectF(glyph.box.left(), clippedTop, glyph.box.width(), clippedBottom - clippedTop);
     }
+}
+
+// The detector's boxes stop short of the first and last characters of a line often enough to
+// cut them in two (the last digit of a card number stayed sharp): each box widened at both
+// ends, short of halfway to the next box beside it on its row, and kept inside `bounds`.
+QList<QRect> widenedAtTheEnds(const QList<QRect>& boxes, const QRect& bounds)
+{
+    QList<QRect> widened;
+    for (const QRect& box : boxes) {
+        int left = box.left() - qRound(endRoom * box.height());
+        int right = box.right() + qRound(endRoom * box.height());
+        for (const QRect& other : boxes) {
+            const bool sameRow = other.top() < box.bottom() && box.top() < other.bottom();
+            if (other == box || !sameRow)
+                continue;
+            if (other.right() < box.left())
+                left = std::max(left, (other.right() + box.left() + 1) / 2);
+            else if (other.left() > box.right())
+                right = std::min(right, (box.right() + other.left() - 1) / 2);
+        }
+        widened << (QRect(QPoint(left, box.top()), QPoint(right, box.bottom())) & bounds);
+    }
+    return widened;
 }
 
 // The line in `box` read at `enlarge` times the enlargement its height calls for, its known
@@ -117,12 +144,30 @@ bool brokenAddress(const QString& text)
 }
 
 // The line in `box`, its known misreads corrected.
-std::optional<RecognizedLine> readBox(tesseract::TessBaseAPI& engine, const QImage& grey, const QRect& box)
+// Whether the line read in `box` starts or ends with a digit at the box's edge, which may have
+// cut more of the number off.
+bool hasACutNumber(const RecognizedLine& line, const QRect& box)
 {
-    const std::optional<RecognizedLine> line = readLine(engine, grey, box, 1);
+    const double reach = cutReach * box.height();
+    const RecognizedGlyph& first = line.glyphs.first();
+    const RecognizedGlyph& last = line.glyphs.last();
+    return (line.text.at(first.start).isDigit() && first.box.left() - box.left() < reach)
+        || (line.text.at(last.start).isDigit() && box.right() + 1 - last.box.right() < reach);
+}
+
+// The line in `box`, its known misreads corrected; read again in `wider` (the box widened at
+// its ends) where it may have cut a number, and taken from there when that reads more digits.
+std::optional<RecognizedLine> readBox(tesseract::TessBaseAPI& engine, const QImage& grey, const QRect& box, const QRect& wider)
+{
+    std::optional<RecognizedLine> line = readLine(engine, grey, box, 1);
     if (line && brokenAddress(line->text)) {
         if (std::optional<RecognizedLine> enlarged = readLine(engine, grey, box, 2); enlarged && !brokenAddress(enlarged->text))
-            return enlarged;
+            line = enlarged;
+    }
+    if (line && wider != box && hasACutNumber(*line, box)) {
+        const auto digits = [](const QString& text) { return std::count_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }); };
+        if (std::optional<RecognizedLine> widened = readLine(engine, grey, wider, 1); widened && digits(widened->text) > digits(line->text))
+            line = widened;
     }
     return line;
 }
@@ -142,12 +187,13 @@ QList<RecognizedLine> TextBoxRecognizer::recognize(const QImage& image) const
     QList<QRect> boxes = m_detector.detect(image);
     // The longest first, so that the workers end at about the same time.
     std::stable_sort(boxes.begin(), boxes.end(), [](const QRect& a, const QRect& b) { return a.width() * a.height() > b.width() * b.height(); });
+    const QList<QRect> wider = widenedAtTheEnds(boxes, image.rect());
     const QImage grey = greyOf(image);
     QList<std::optional<RecognizedLine>> read(boxes.size());
     runInParallel(QThread::idealThreadCount(), boxes.size(), [&](qsizetype i) {
         const TesseractEngines::Lease engine = TesseractEngines::lease(m_languages);
         if (engine)
-            read[i] = readBox(*engine.get(), grey, boxes[i]);
+            read[i] = readBox(*engine.get(), grey, boxes[i], wider[i]);
     });
     QList<RecognizedLine> lines;
     for (const std::optional<RecognizedLine>& line : read) {
