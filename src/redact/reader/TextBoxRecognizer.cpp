@@ -1,6 +1,7 @@
 #include "redact/reader/TextBoxRecognizer.h"
 
 #include "io/ParallelTasks.h"
+#include "redact/reader/ColumnGaps.h"
 #include "redact/reader/InkBounds.h"
 #include "redact/reader/LineImage.h"
 #include "redact/reader/MisreadCorrection.h"
@@ -198,7 +199,7 @@ QList<RecognizedLine> TextBoxRecognizer::recognize(const QImage& image) const
     QList<RecognizedLine> lines;
     for (const std::optional<RecognizedLine>& line : read) {
         if (line)
-            lines << *line;
+            lines << splitAtColumnGaps(*line);
     }
     return lines;
 }
