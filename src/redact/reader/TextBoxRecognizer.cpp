@@ -1,6 +1,7 @@
 #include "redact/reader/TextBoxRecognizer.h"
 
 #include "io/ParallelTasks.h"
+#include "redact/AutoRedact.h"
 #include "redact/reader/ColumnGaps.h"
 #include "redact/reader/InkBounds.h"
 #include "redact/reader/LineImage.h"
@@ -28,7 +29,7 @@ constexpr double bandRoom = 0.35;
 // How far a detected box is widened at each end, in parts of its height, where it cut a digit.
 constexpr double endRoom = 0.4;
 // A digit this close to the box's end, in parts of its height, may have been cut by it.
-constexpr double cutReach = 0.3;
+constexpr double cutReach = 0.5;
 
 // Transparent parts shown on white, as a viewer would, then grey.
 QImage greyOf(const QImage& image)
@@ -145,19 +146,48 @@ bool brokenAddress(const QString& text)
 }
 
 // The line in `box`, its known misreads corrected.
-// Whether the line read in `box` starts or ends with a digit at the box's edge, which may have
-// cut more of the number off.
-bool hasACutNumber(const RecognizedLine& line, const QRect& box)
+// Where a line read in its box has a sensitive number at the box's edge, which may have cut
+// more of it off: at its start, its end, or neither.
+enum class CutEnd { none, start, end };
+
+CutEnd cutNumber(const RecognizedLine& line, const QRect& box)
 {
     const double reach = cutReach * box.height();
     const RecognizedGlyph& first = line.glyphs.first();
     const RecognizedGlyph& last = line.glyphs.last();
-    return (line.text.at(first.start).isDigit() && first.box.left() - box.left() < reach)
-        || (line.text.at(last.start).isDigit() && box.right() + 1 - last.box.right() < reach);
+    const bool cutFirst = line.text.at(first.start).isDigit() && first.box.left() - box.left() < reach;
+    const bool cutLast = line.text.at(last.start).isDigit() && box.right() + 1 - last.box.right() < reach;
+    const QList<AutoRedact::TextRange> ranges = AutoRedact::sensitiveRanges(line.text);
+    const auto reaches = [&](bool atStart) {
+        return std::any_of(ranges.begin(), ranges.end(), [&](const AutoRedact::TextRange& range) {
+            return atStart ? range.start <= first.start : range.start + range.length >= last.start + last.length;
+        });
+    };
+    if (cutLast && reaches(false))
+        return CutEnd::end;
+    if (cutFirst && reaches(true))
+        return CutEnd::start;
+    return CutEnd::none;
+}
+
+// Whether `wider`, the line read again in a wider box, has the number cut at `end` of `line`
+// with more of its digits, glued to it: not a neighbour's digits after a blank.
+bool readsMoreOfTheNumber(const RecognizedLine& line, const RecognizedLine& wider, CutEnd end)
+{
+    const QStringList narrowWords = line.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList widerWords = wider.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (narrowWords.isEmpty() || widerWords.isEmpty())
+        return false;
+    const QString cut = end == CutEnd::end ? narrowWords.last() : narrowWords.first();
+    const QString whole = end == CutEnd::end ? widerWords.last() : widerWords.first();
+    const QString more = end == CutEnd::end ? whole.mid(cut.size()) : whole.chopped(cut.size());
+    const bool sameDigits = end == CutEnd::end ? whole.startsWith(cut) : whole.endsWith(cut);
+    return sameDigits && !more.isEmpty() && std::all_of(more.begin(), more.end(), [](QChar c) { return c.isDigit(); });
 }
 
 // The line in `box`, its known misreads corrected; read again in `wider` (the box widened at
-// its ends) where it may have cut a number, and taken from there when that reads more digits.
+// its ends) where it may have cut a sensitive number, and taken from there when that reads
+// more of the number's digits.
 std::optional<RecognizedLine> readBox(tesseract::TessBaseAPI& engine, const QImage& grey, const QRect& box, const QRect& wider)
 {
     std::optional<RecognizedLine> line = readLine(engine, grey, box, 1);
@@ -165,9 +195,8 @@ std::optional<RecognizedLine> readBox(tesseract::TessBaseAPI& engine, const QIma
         if (std::optional<RecognizedLine> enlarged = readLine(engine, grey, box, 2); enlarged && !brokenAddress(enlarged->text))
             line = enlarged;
     }
-    if (line && wider != box && hasACutNumber(*line, box)) {
-        const auto digits = [](const QString& text) { return std::count_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }); };
-        if (std::optional<RecognizedLine> widened = readLine(engine, grey, wider, 1); widened && digits(widened->text) > digits(line->text))
+    if (const CutEnd end = line && wider != box ? cutNumber(*line, box) : CutEnd::none; end != CutEnd::none) {
+        if (std::optional<RecognizedLine> widened = readLine(engine, grey, wider, 1); widened && readsMoreOfTheNumber(*line, *widened, end))
             line = widened;
     }
     return line;
