@@ -3,10 +3,12 @@
 #include "redact/ProgramFile.h"
 
 #include <QFileInfo>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -15,9 +17,6 @@ extern char** environ;
 
 namespace {
 
-// How long a reader may take over one image before it counts as hung: several times what a 6K
-// screen takes on two cores.
-constexpr std::chrono::seconds answerTime(180);
 // Larger than the answer for any screen: a count past it is a broken frame.
 constexpr qsizetype largestAnswer = qsizetype(256) << 20;
 // Long enough to keep the reader between the auto-blurs of one session, short enough that an
@@ -26,9 +25,10 @@ constexpr std::chrono::seconds sharedIdle(20);
 
 }
 
-ReaderProcess::ReaderProcess(QString program, std::chrono::milliseconds idle)
+ReaderProcess::ReaderProcess(QString program, std::chrono::milliseconds idle, std::chrono::seconds answerTime)
     : m_program(std::move(program))
     , m_idle(idle)
+    , m_answerTime(answerTime)
 {
 }
 
@@ -44,8 +44,9 @@ ReaderProcess::~ReaderProcess()
 ReaderProcess& ReaderProcess::shared()
 {
     // Never destroyed: at exit the reader sees its socket close and ends by itself.
+    // Several times what a 6K screen takes on two cores.
     static ReaderProcess* const reader = new ReaderProcess(
-        ProgramFile::find(QStringLiteral(TAVELIN_INSTALLED_READER), QStringLiteral(TAVELIN_BUILD_READER)), sharedIdle);
+        ProgramFile::find(QStringLiteral(TAVELIN_INSTALLED_READER), QStringLiteral(TAVELIN_BUILD_READER)), sharedIdle, std::chrono::seconds(180));
     return *reader;
 }
 
@@ -61,12 +62,13 @@ ReadingWire::Answer ReaderProcess::read(const QImage& image)
     if (m_socket < 0 && !start())
         return ReadingFailure::notInstalled;
     if (!ReadingWire::send(m_socket, request)) {
+        const bool timedOut = errno == EAGAIN || errno == EWOULDBLOCK;
         stop();
-        return ReadingFailure::stopped;
+        return timedOut ? ReadingFailure::tooSlow : ReadingFailure::stopped;
     }
     bool timedOut = false;
     const std::optional<QByteArray> answer
-        = ReadingWire::receive(m_socket, std::chrono::steady_clock::now() + answerTime, largestAnswer, &timedOut);
+        = ReadingWire::receive(m_socket, std::chrono::steady_clock::now() + m_answerTime, largestAnswer, &timedOut);
     if (!answer) {
         stop();
         return timedOut ? ReadingFailure::tooSlow : ReadingFailure::stopped;
@@ -104,6 +106,9 @@ bool ReaderProcess::start()
         close(ends[0]);
         return false;
     }
+    // A reader that hangs before it takes the image in must not hold the sender for good.
+    const timeval sendTime{m_answerTime.count(), 0};
+    setsockopt(ends[0], SOL_SOCKET, SO_SNDTIMEO, &sendTime, sizeof sendTime);
     m_socket = ends[0];
     m_pid = pid;
     m_lastUse = std::chrono::steady_clock::now();

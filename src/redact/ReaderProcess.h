@@ -17,8 +17,9 @@
 // `idle`; the next reading starts it again.
 class ReaderProcess {
 public:
-    // `program`: the reader's executable.
-    ReaderProcess(QString program, std::chrono::milliseconds idle);
+    // `program`: the reader's executable; a reader that has not taken an image in, or not
+    // answered, within `answerTime` counts as hung and is stopped.
+    ReaderProcess(QString program, std::chrono::milliseconds idle, std::chrono::seconds answerTime = std::chrono::seconds(180));
     ~ReaderProcess();
     ReaderProcess(const ReaderProcess&) = delete;
     ReaderProcess& operator=(const ReaderProcess&) = delete;
@@ -40,6 +41,7 @@ private:
 
     const QString m_program;
     const std::chrono::milliseconds m_idle;
+    const std::chrono::seconds m_answerTime;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     int m_socket = -1;

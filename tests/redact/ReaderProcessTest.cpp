@@ -81,6 +81,23 @@ TEST(ReaderProcess, AReaderThatDiesIsAFailureAndTheNextReadingStartsAnother)
     EXPECT_NE(reader.pid(), idle);
 }
 
+// A reader that hangs (stopped here) is stopped for good after the time allowed, whether it
+// hangs before it has taken the image in or before it answers; the next reading starts another.
+TEST(ReaderProcess, AHungReaderIsStoppedAfterTheTimeAllowed)
+{
+    ReaderProcess reader(readerProgram, longIdle, std::chrono::seconds(1));
+    const QImage small = screenWithALine(QSize(64, 16));
+    for (const QSize size : {QSize(5120, 2880), QSize(64, 16)}) {
+        SCOPED_TRACE(std::to_string(size.width()));
+        ASSERT_FALSE(textOf(reader.read(small)).startsWith(QStringLiteral("failure")));
+        const pid_t hung = reader.pid();
+        ASSERT_EQ(kill(hung, SIGSTOP), 0);
+        EXPECT_EQ(reader.read(screenWithALine(size)), ReadingWire::Answer(ReadingFailure::tooSlow));
+        EXPECT_EQ(reader.pid(), 0);
+        EXPECT_FALSE(processExists(hung));
+    }
+}
+
 // The reader's memory is given back whole: it ends once idle, and the next reading starts it.
 TEST(ReaderProcess, EndsOnceIdleAndStartsAgainOnTheNextReading)
 {
