@@ -21,7 +21,7 @@ using Result = std::variant<QList<QRectF>, ReadingFailure>;
 
 // Synchronous and slow (text recognition, in the reader program); never on the main thread of a
 // live interface.
-Result detect(const QImage& image);
+[[nodiscard]] Result detect(const QImage& image);
 
 // The regions with the given recogniser in place of the reader program.
 QList<QRectF> detect(const QImage& image, const TextRecognizer& recognizer);
