@@ -6,8 +6,8 @@
 #   bench/quality.sh                  the tuning set (seed 1), drawn into the build tree
 #   bench/quality.sh --seed 4         the held-out set: measure on it what was tuned on seeds 1 to 3
 #   bench/quality.sh --unit-screens   the two dense screens in bench/data (121 items each)
-#   bench/quality.sh --real 7         pages rendered by headless Chromium (bench/real/), seed 7
-#                                     for tuning, seed 8 held out
+#   bench/quality.sh --real 7         pages rendered by headless Chromium and terminal sessions
+#                                     shown by xterm (bench/real/), seed 7 for tuning, 8 held out
 #   bench/quality.sh IMAGE.png ...    any screens with IMAGE.items.tsv beside them
 # Other options go to the measuring program: --no-cli (skip the command's timing),
 # --only TEXT (screens whose name holds TEXT, e.g. --only banking or --only 2x), --repeat N (read
@@ -37,10 +37,14 @@ cmake --build "$build" --target quality_set bench_quality >/dev/null
 if [ -n "$real" ]; then
   set_dir=$build/bench/quality/real-$real
   # Rendered again whenever the pages or their truth have changed since.
-  if [ ! -f "$set_dir/manifest.tsv" ] || [ "$root/bench/real/make_pages.py" -nt "$set_dir/manifest.tsv" ] \
-     || [ "$root/bench/real/truth.js" -nt "$set_dir/manifest.tsv" ] || [ "$build/bench/real_truth" -nt "$set_dir/manifest.tsv" ]; then
+  stale=0
+  for source in "$root"/bench/real/* "$build/bench/real_truth"; do
+    [ "$source" -nt "$set_dir/manifest.tsv" ] && stale=1
+  done
+  if [ ! -f "$set_dir/manifest.tsv" ] || [ $stale = 1 ]; then
     rm -rf "$set_dir"
     "$root/bench/real/render_pages.sh" "$set_dir" "$real" 2>/dev/null
+    "$root/bench/real/render_terminals.sh" "$set_dir" "$real" 2>/dev/null
   fi
   inputs=("$set_dir")
 elif [ ${#inputs[@]} -eq 0 ]; then
