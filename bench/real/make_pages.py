@@ -122,22 +122,33 @@ def page(r, kind, font, size, dark):
             f"<pre id=truth style='display:none'></pre><script>{SCRIPT}</script></body></html>")
 
 
+def write_screens(folder, listing, screens):
+    """Writes each screen's file into `folder`, and `listing` with its fields, one screen a line.
+
+    `screens`: (file name, content, fields) for each screen."""
+    os.makedirs(folder, exist_ok=True)
+    rows = []
+    for file_name, content, fields in screens:
+        with open(os.path.join(folder, file_name), "w", encoding="utf-8") as out:
+            out.write(content)
+        rows.append("\t".join(fields))
+    with open(os.path.join(folder, listing), "w", encoding="utf-8") as out:
+        out.write("\n".join(rows) + "\n")
+
+
 def main():
     folder, seed = sys.argv[1], int(sys.argv[2])
-    os.makedirs(folder, exist_ok=True)
     r = random.Random(seed)
-    manifest = []
+    screens = []
     for index, kind in enumerate(list(KINDS) * 2):
         dark = index % 2 == 1
         scale = 1 if (index // 2) % 2 == 0 else 2
         font = r.choice(FONTS)
         size = r.choice([12, 13, 14, 15, 16])
-        name = f"r{seed}-{index:02d}-{kind}-{'dark' if dark else 'light'}-{scale}x"
-        with open(os.path.join(folder, name + ".html"), "w", encoding="utf-8") as out:
-            out.write(page(r, kind, font, size, dark))
-        manifest.append(f"{name}\t{kind}\t{'dark' if dark else 'light'}\t{scale}x\t{font}\t-\t{1280 * scale}\t{800 * scale}")
-    with open(os.path.join(folder, "pages.tsv"), "w", encoding="utf-8") as out:
-        out.write("\n".join(manifest) + "\n")
+        theme = "dark" if dark else "light"
+        name = f"r{seed}-{index:02d}-{kind}-{theme}-{scale}x"
+        screens.append((name + ".html", page(r, kind, font, size, dark), [name, kind, theme, f"{scale}x", font, "-", str(1280 * scale), str(800 * scale)]))
+    write_screens(folder, "pages.tsv", screens)
 
 
 if __name__ == "__main__":

@@ -4,11 +4,10 @@ payment server's log, a psql table and a CSV, with the same items and decoys as 
 
 Usage: make_terminals.py FOLDER SEED   (writes NAME.txt and terminals.tsv)
 """
-import os
 import random
 import sys
 
-from make_pages import FIRST, LAST, account, amount, card, decoy, email, person, phone
+from make_pages import FIRST, account, amount, card, decoy, email, person, phone, write_screens
 
 COLUMNS = 110
 ROWS = 34
@@ -63,20 +62,16 @@ KINDS = {"git-log": git_log, "env": env_dump, "server-log": server_log, "psql": 
 
 def main():
     folder, seed = sys.argv[1], int(sys.argv[2])
-    os.makedirs(folder, exist_ok=True)
     r = random.Random(seed)
-    manifest = []
+    screens = []
     for index, kind in enumerate(list(KINDS) * 2):
-        dark = index % 2 == 0
+        theme = "dark" if index % 2 == 0 else "light"
         font = FONTS[index % len(FONTS)]
         size = r.choice([10, 11, 12, 13])
-        name = f"t{seed}-{index:02d}-{kind}-{'dark' if dark else 'light'}-1x"
+        name = f"t{seed}-{index:02d}-{kind}-{theme}-1x"
         rows = [row[:COLUMNS] for row in KINDS[kind](r)][:ROWS]
-        with open(os.path.join(folder, name + ".txt"), "w", encoding="utf-8") as out:
-            out.write("\n".join(rows) + "\n")
-        manifest.append(f"{name}\t{kind}\t{'dark' if dark else 'light'}\t1x\t{font}\t{size}")
-    with open(os.path.join(folder, "terminals.tsv"), "w", encoding="utf-8") as out:
-        out.write("\n".join(manifest) + "\n")
+        screens.append((name + ".txt", "\n".join(rows) + "\n", [name, kind, theme, "1x", font, str(size)]))
+    write_screens(folder, "terminals.tsv", screens)
 
 
 if __name__ == "__main__":
