@@ -22,7 +22,7 @@
 // cut flips fragile glyphs ("$"/"5", "."/":").
 
 #include "redact/AutoRedact.h"
-#include "redact/TesseractRecognizer.h"
+#include "redact/reader/TesseractRecognizer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -230,11 +230,15 @@ int main(int argc, char** argv)
                 ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
     }
 
-    // The first engines are created before timing: detect keeps them for the process's life.
+    // The first engines are created before timing: the reader keeps them while it runs.
     // Tesseract's OpenMP would leave three more threads for every thread that recognised.
     std::printf("threads before recognition: %s\n", qPrintable(threadNames()));
-    for (const Screen& screen : screens())
-        AutoRedact::detect(screen.image);
+    for (const Screen& screen : screens()) {
+        if (std::holds_alternative<ReadingFailure>(AutoRedact::detect(screen.image))) {
+            std::fprintf(stderr, "the reading could not run\n");
+            return 1;
+        }
+    }
     std::printf("threads after recognition: %s (OMP_THREAD_LIMIT=%s)\n", qPrintable(threadNames()),
         qPrintable(qEnvironmentVariable("OMP_THREAD_LIMIT", "unset")));
 

@@ -36,7 +36,6 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTAVELIN_BENCHMARKS=OFF \
   "${launcher[@]}" >/dev/null
-TAVELIN_BUILD_DIR=$build "$root/scripts/fetch-text-model.sh"
 cmake --build "$build" -j"$(nproc)" >/dev/null
 (cd "$build" && cpack >/dev/null)
 cp "$build"/tavelin_*.deb "$build"/tavelin-server_*.deb "$work/"
@@ -52,8 +51,7 @@ echo "== install"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$server_deb" >/dev/null
 [ "${1:-}" = "--keep" ] || trap 'dpkg -r tavelin tavelin-server >/dev/null; cleanup' EXIT
-for file in /usr/bin/tavelin /usr/bin/tavelin-capture /usr/lib/tavelin/libtavelin-text-net.so \
-            /usr/lib/tavelin/libtavelin-text-reading.so \
+for file in /usr/bin/tavelin /usr/bin/tavelin-capture /usr/libexec/tavelin/tavelin-reader \
             /usr/share/tavelin/text-detector.onnx /usr/share/applications/org.tavelin.Tavelin.desktop \
             /usr/share/icons/hicolor/16x16/apps/tavelin.png /usr/share/icons/hicolor/1024x1024/apps/tavelin.png; do
   [ -e "$file" ] || fail "missing $file"

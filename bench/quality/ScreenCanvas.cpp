@@ -153,53 +153,10 @@ QImage ScreenCanvas::finish()
     return image;
 }
 
-namespace {
-
-QRectF unionOf(const QList<QRectF>& boxes, qsizetype start, qsizetype length)
-{
-    QRectF box;
-    for (qsizetype i = start; i < start + length; ++i) {
-        if (!boxes[i].isEmpty())
-            box = box.isNull() ? boxes[i] : box.united(boxes[i]);
-    }
-    return box;
-}
-
-}
-
 void ScreenCanvas::record(const QString& text, const QList<QRectF>& logicalBoxes)
 {
     QList<QRectF> boxes;
     for (const QRectF& box : logicalBoxes)
         boxes << (box.isEmpty() ? QRectF() : QRectF(box.topLeft() * unit, box.size() * unit));
-    const QRectF lineBox = unionOf(boxes, 0, boxes.size());
-    if (lineBox.isNull())
-        return;
-    drawn << TruthLine{text, lineBox, boxes};
-
-    const QList<AutoRedact::TextRange> ranges = AutoRedact::sensitiveRanges(text);
-    for (const AutoRedact::TextRange& range : ranges) {
-        const TruthSpan item{unionOf(boxes, range.start, range.length), text.mid(range.start, range.length)};
-        // A span two patterns match is one item.
-        if (!item.box.isNull() && !itemList.contains(item))
-            itemList << item;
-    }
-    // Every other word with a digit in it must stay sharp.
-    for (qsizetype start = 0; start < text.size();) {
-        if (text[start].isSpace()) {
-            ++start;
-            continue;
-        }
-        qsizetype end = start;
-        while (end < text.size() && !text[end].isSpace())
-            ++end;
-        const QString word = text.mid(start, end - start);
-        // An elided word is a cut piece of something else, neither item nor decoy.
-        const bool hasDigit = std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); }) && !word.contains(u'…');
-        const bool inItem = std::any_of(ranges.begin(), ranges.end(),
-            [&](const AutoRedact::TextRange& r) { return start < r.start + r.length && r.start < end; });
-        if (hasDigit && !inItem)
-            decoyList << TruthSpan{unionOf(boxes, start, end - start), word};
-        start = end;
-    }
+    recorded.add(text, boxes);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quality/Truth.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -14,21 +16,6 @@
 struct Span {
     QString text;
     QColor colour;
-};
-
-// A line of text as drawn: its true text and, for each UTF-16 unit, the ink box of the
-// character it belongs to (empty for blanks), in image pixels.
-struct TruthLine {
-    QString text;
-    QRectF box;
-    QList<QRectF> characterBoxes;
-};
-
-// A span of a line's true text and the union of its characters' ink boxes, in image pixels.
-struct TruthSpan {
-    QRectF box;
-    QString text;
-    bool operator==(const TruthSpan&) const = default;
 };
 
 // Paints a screen in logical pixels onto an image `unit` times larger and remembers every line
@@ -62,9 +49,7 @@ public:
 
     // Ends the painting; the image carries 72 × unit dpi.
     QImage finish();
-    const QList<TruthLine>& lines() const { return drawn; }
-    const QList<TruthSpan>& items() const { return itemList; }
-    const QList<TruthSpan>& decoys() const { return decoyList; }
+    const Truth& truth() const { return recorded; }
 
 private:
     void record(const QString& text, const QList<QRectF>& logicalBoxes);
@@ -74,7 +59,5 @@ private:
     int unit;
     QImage image;
     QPainter paint;
-    QList<TruthLine> drawn;
-    QList<TruthSpan> itemList;
-    QList<TruthSpan> decoyList;
+    Truth recorded;
 };

@@ -26,42 +26,6 @@ namespace {
 const QStringList uiFamilies = {"Noto Sans", "DejaVu Sans", "Liberation Sans", "Liberation Serif", "Roboto", "Open Sans"};
 const QStringList monoFamilies = {"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono"};
 
-QString number(double value)
-{
-    return QString::number(value, 'f', 2);
-}
-
-QString boxText(const QRectF& box, QChar separator)
-{
-    return number(box.x()) + separator + number(box.y()) + separator + number(box.width()) + separator + number(box.height());
-}
-
-bool writeSpans(const QString& path, const QList<TruthSpan>& spans)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QTextStream out(&file);
-    for (const TruthSpan& span : spans)
-        out << boxText(span.box, u'\t') << '\t' << span.text << '\n';
-    return true;
-}
-
-bool writeLines(const QString& path, const QList<TruthLine>& lines)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QTextStream out(&file);
-    for (const TruthLine& line : lines) {
-        QStringList boxes;
-        for (const QRectF& box : line.characterBoxes)
-            boxes << (box.isNull() ? QStringLiteral("-") : boxText(box, u','));
-        out << boxText(line.box, u'\t') << '\t' << line.text << '\t' << boxes.join(u' ') << '\n';
-    }
-    return true;
-}
-
 bool missingFamily(const QString& family)
 {
     return QFontInfo(QFont(family)).family() != family;
@@ -106,15 +70,13 @@ int main(int argc, char** argv)
             kind.draw(canvas, content, look);
             const QString name = QString("s%1-%2-%3-%4-%5x").arg(seed).arg(index, 2, 10, QChar('0')).arg(kind.name, dark ? "dark" : "light").arg(unit);
             const QImage image = canvas.finish();
-            if (!image.save(folder.filePath(name + ".png"), "PNG") || !writeSpans(folder.filePath(name + ".items.tsv"), canvas.items())
-                || !writeSpans(folder.filePath(name + ".decoys.tsv"), canvas.decoys())
-                || !writeLines(folder.filePath(name + ".lines.tsv"), canvas.lines())) {
+            if (!image.save(folder.filePath(name + ".png"), "PNG") || !canvas.truth().write(folder.filePath(name))) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(folder.filePath(name)));
                 return 1;
             }
             manifest << name << '\t' << kind.name << '\t' << (dark ? "dark" : "light") << '\t' << unit << "x\t"
                      << (kind.monospace ? mono : family) << '\t' << mono << '\t' << image.width() << '\t' << image.height() << '\n';
-            itemCount += int(canvas.items().size());
+            itemCount += int(canvas.truth().items.size());
             ++index;
         }
     }

@@ -21,9 +21,11 @@
 // Then the same grouped by kind, scale, theme and font, the resident memory the reading added
 // (the models, engines and buffers it keeps), and every missed item by name.
 
+#include "common/ProcessCpu.h"
 #include "common/ProcessMemory.h"
 #include "quality/Coverage.h"
 #include "redact/AutoRedact.h"
+#include "redact/ReaderProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -260,10 +262,13 @@ int main(int argc, char** argv)
     }
 
     const double residentBefore = residentMiB(QCoreApplication::applicationPid());
-    // The reading keeps what it builds once (engines, models) for the process's life, as the
-    // application does: one untimed reading first.
+    // The reader keeps what it builds once (engines, models) while it runs, as it does for the
+    // application: one untimed reading first.
     const QImage first(screens.first().path);
-    AutoRedact::detect(first);
+    if (std::holds_alternative<ReadingFailure>(AutoRedact::detect(first))) {
+        std::fprintf(stderr, "the reading could not run\n");
+        return 1;
+    }
     QList<QSize> sizesRead = {pointSize(screens.first(), first)};
     QStringList firstAtSize;
 
@@ -278,11 +283,18 @@ int main(int argc, char** argv)
         QList<QRectF> rectangles;
         for (int run = 0; run < repeat; ++run) {
             QElapsedTimer timer;
-            const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+            // The reading's time is the reader's, in its own process, and ours to send the image.
+            const pid_t reader = ReaderProcess::shared().pid();
+            const double cpuBefore = cpuSeconds(RUSAGE_SELF) + cpuSecondsOf(reader);
             timer.start();
-            rectangles = AutoRedact::detect(image);
+            const AutoRedact::Result result = AutoRedact::detect(image);
             oursWall << timer.nsecsElapsed() / 1e9;
-            oursCpu << cpuSeconds(RUSAGE_SELF) - cpuBefore;
+            oursCpu << cpuSeconds(RUSAGE_SELF) + cpuSecondsOf(reader) - cpuBefore;
+            if (std::holds_alternative<ReadingFailure>(result) || ReaderProcess::shared().pid() != reader) {
+                std::fprintf(stderr, "%s: the reading could not run, or its reader started again\n", qPrintable(screen.name));
+                return 1;
+            }
+            rectangles = std::get<QList<QRectF>>(result);
             if (withCli) {
                 const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
                 cliWall << runCli(screen.path);
@@ -325,7 +337,9 @@ int main(int argc, char** argv)
         std::printf("mean over %lld kinds: %.1f %% hidden, %.1f %% false blur\n", groups[0].size(), 100 * hidden / groups[0].size(),
             100 * falseBlur / groups[0].size());
     }
-    std::printf("resident memory the reading added: %.0f MiB\n", residentMiB(QCoreApplication::applicationPid()) - residentBefore);
+    std::printf("resident memory the reading added: %.0f MiB (%.0f MiB of it in the reader)\n",
+                residentMiB(QCoreApplication::applicationPid()) - residentBefore + residentMiB(ReaderProcess::shared().pid()),
+                residentMiB(ReaderProcess::shared().pid()));
     std::printf("\nfirst reading at a new screen size (%lld):\n", firstAtSize.size());
     for (const QString& line : firstAtSize)
         std::printf("%s\n", qPrintable(line));

@@ -2,6 +2,7 @@
 
 #include "annotate/Annotation.h"
 #include "annotate/Renderer.h"
+#include "editor/ReadingFailureText.h"
 #include "ui/SystemColors.h"
 #include "io/PngWriter.h"
 #include "redact/AutoRedact.h"
@@ -69,14 +70,19 @@ void appendFixedMarks(QList<Annotation>& items)
 
 }
 
-void run(const QString& output)
+int run(const QString& output)
 {
     const QImage image = sampleImage();
     if (image.isNull())
-        return;
+        return 0;
     const Mosaic pixelated = Renderer::pixelate(image, blockSize);
-    const QList<QRectF> regions = AutoRedact::detect(image);
-    printLine(QStringLiteral("Авто-розмиття знайшло фрагментів: %1").arg(regions.size()));
+    const AutoRedact::Result detected = AutoRedact::detect(image);
+    const auto* failure = std::get_if<ReadingFailure>(&detected);
+    const QList<QRectF> regions = failure ? QList<QRectF>() : std::get<QList<QRectF>>(detected);
+    if (failure)
+        printLine(text(S::readingFailed, Lang::uk) + QStringLiteral(": ") + text(readingFailureText(*failure), Lang::uk));
+    else
+        printLine(QStringLiteral("Авто-розмиття знайшло фрагментів: %1").arg(regions.size()));
 
     QList<Annotation> items;
     for (const QRectF& region : regions)
@@ -85,11 +91,11 @@ void run(const QString& output)
 
     const std::optional<QImage> exported = Renderer::exportImage(image, pixelated, items, exportUnit);
     // A file that was not written must not be reported as saved.
-    if (!exported || !PngWriter::write(*exported, output).ok()) {
+    if (!exported || !PngWriter::write(*exported, output).ok())
         printLine(QStringLiteral("Помилка експорту"));
-        return;
-    }
-    printLine(QStringLiteral("Збережено: ") + output);
+    else
+        printLine(QStringLiteral("Збережено: ") + output);
+    return failure ? 1 : 0;
 }
 
 }

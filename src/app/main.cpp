@@ -59,8 +59,7 @@ int main(int argc, char** argv)
     if (const auto& output = args.renderTestOutput) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication drawingOnly(argc, argv);
-        SelfTest::run(*output);
-        return 0;
+        return SelfTest::run(*output);
     }
     if (const auto& folder = args.iconsetFolder) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -11,6 +11,7 @@
 #include "editor/EditorToolbar.h"
 #include "editor/EditorWindow.h"
 #include "editor/UnwaitedWork.h"
+#include "editor/ReadingFailureText.h"
 #include "ui/SegmentedControl.h"
 #include "redact/AutoRedact.h"
 #include "settings/Localization.h"
@@ -354,17 +355,22 @@ void EditorController::autoBlur()
     QAbstractButton* autoButton = m_toolbar->button(EditorAction::autoBlur);
     autoButton->setEnabled(false);
     autoButton->setText(L(S::searching));
-    AutoRedact::detectAsync(m_canvas->base(), [editor = QPointer<EditorController>(this)](QList<QRectF> regions) {
+    AutoRedact::detectAsync(m_canvas->base(), [editor = QPointer<EditorController>(this)](AutoRedact::Result result) {
         if (editor)
-            editor->finishAutoBlur(regions);
+            editor->finishAutoBlur(result);
     });
 }
 
-void EditorController::finishAutoBlur(const QList<QRectF>& regions)
+void EditorController::finishAutoBlur(const AutoRedact::Result& result)
 {
     QAbstractButton* autoButton = m_toolbar->button(EditorAction::autoBlur);
     autoButton->setEnabled(true);
     autoButton->setText(L(S::autoBlur));
+    if (const auto* failure = std::get_if<ReadingFailure>(&result)) {
+        showSheet(L(S::readingFailed), L(readingFailureText(*failure)));
+        return;
+    }
+    const auto& regions = std::get<QList<QRectF>>(result);
     if (regions.isEmpty()) {
         showSheet(L(S::nothingTitle), L(S::nothingText), false);
         return;

@@ -5,6 +5,7 @@
 #include "annotate/Tool.h"
 #include "editor/EditorCommands.h"
 #include "io/ImageLoader.h"
+#include "redact/AutoRedact.h"
 #include "share/Share.h"
 
 #include <QColor>
@@ -81,7 +82,7 @@ private:
     // The edited image, carrying the resolution of the file it came from.
     std::optional<QImage> exportImage() const;
     void finishUpload(const Share::Result& result);
-    void finishAutoBlur(const QList<QRectF>& regions);
+    void finishAutoBlur(const AutoRedact::Result& result);
     // A window-modal alert on this editor's window.
     QMessageBox* showSheet(const QString& text, const QString& informativeText = QString(), bool isWarning = true);
 

@@ -1,6 +1,6 @@
 #include "redact/AutoRedact.h"
 
-#include "redact/TextReadingModule.h"
+#include "redact/ReaderProcess.h"
 #include "redact/TextRecognizer.h"
 
 #include <QCoreApplication>
@@ -98,16 +98,20 @@ QList<QRectF> detect(const QImage& image, const TextRecognizer& recognizer)
     return merged(matchedBoxes(recognizer.recognize(image)));
 }
 
-QList<QRectF> detect(const QImage& image)
+Result detect(const QImage& image)
 {
-    const TextRecognizer* recognizer = TextReadingModule::recognizer();
-    return recognizer ? detect(image, *recognizer) : QList<QRectF>{};
+    if (image.isNull())
+        return QList<QRectF>{};
+    const ReadingWire::Answer read = ReaderProcess::shared().read(image);
+    if (const auto* failure = std::get_if<ReadingFailure>(&read))
+        return *failure;
+    return merged(matchedBoxes(std::get<QList<RecognizedLine>>(read)));
 }
 
-void detectAsync(const QImage& image, std::function<void(QList<QRectF>)> completion)
+void detectAsync(const QImage& image, std::function<void(Result)> completion)
 {
     QThreadPool::globalInstance()->start([image, completion = std::move(completion)]() mutable {
-        QList<QRectF> found = detect(image);
+        Result found = detect(image);
         QMetaObject::invokeMethod(
             qApp, [found = std::move(found), completion = std::move(completion)] { completion(found); },
             Qt::QueuedConnection);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "redact/ReadingFailure.h"
+
 #include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <variant>
 
 class TextRecognizer;
 
@@ -12,10 +15,15 @@ class TextRecognizer;
 // padded, merged image regions to blur, in image pixels with a top-left origin.
 namespace AutoRedact {
 
-// Synchronous and slow (text recognition); never on the main thread of a live interface.
-QList<QRectF> detect(const QImage& image);
+// The regions to blur, or why the text could not be read: a reading that did not run is never
+// reported as a screen with nothing to blur.
+using Result = std::variant<QList<QRectF>, ReadingFailure>;
 
-// The same with the given recogniser in place of Tesseract.
+// Synchronous and slow (text recognition, in the reader program); never on the main thread of a
+// live interface.
+[[nodiscard]] Result detect(const QImage& image);
+
+// The regions with the given recogniser in place of the reader program.
 QList<QRectF> detect(const QImage& image, const TextRecognizer& recognizer);
 
 // Where the sensitive text of one line is: the UTF-16 ranges the patterns match, pattern by
@@ -28,6 +36,6 @@ QList<TextRange> sensitiveRanges(const QString& line);
 
 // Runs detect in the background; `completion` is called once, on the main thread, after this
 // function has returned.
-void detectAsync(const QImage& image, std::function<void(QList<QRectF>)> completion);
+void detectAsync(const QImage& image, std::function<void(Result)> completion);
 
 }

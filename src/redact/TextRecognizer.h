@@ -12,6 +12,8 @@ struct RecognizedGlyph {
     qsizetype start = 0;
     qsizetype length = 0;
     QRectF box;
+
+    bool operator==(const RecognizedGlyph&) const = default;
 };
 
 // One recognised line of text with the boxes of its characters; the blanks between words are
@@ -23,6 +25,8 @@ struct RecognizedLine {
     // The union of the boxes of the characters in [start, start + length), or none when the
     // range cuts a character in two or covers no character.
     std::optional<QRectF> boundingBox(qsizetype start, qsizetype length) const;
+
+    bool operator==(const RecognizedLine&) const = default;
 };
 
 // Reads the lines of text in an image. Implementations are safe to use from several threads at

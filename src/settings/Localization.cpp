@@ -161,6 +161,27 @@ constexpr std::array<Texts, stringKeyCount> table{{
      "варто змінити ключ на сервері.",
      "Файл с ключом доступа могли читать другие пользователи. Tavelin сделал его личным; "
      "стоит сменить ключ на сервере."},
+    {"Couldn’t read the text", "Не вдалося прочитати текст", "Не удалось прочитать текст"},
+    {"Tavelin’s text reader (tavelin-reader) is missing or cannot start. Nothing was blurred: "
+     "blur by hand with the Blur tool (B).",
+     "Модуль читання тексту Tavelin (tavelin-reader) відсутній або не запускається. Нічого не "
+     "розмито: розмийте вручну інструментом «Розмиття» (B).",
+     "Модуль чтения текста Tavelin (tavelin-reader) отсутствует или не запускается. Ничего не "
+     "размыто: размойте вручную инструментом «Размытие» (B)."},
+    {"Tesseract’s language data (tesseract-ocr-eng, -ukr, -rus) isn’t installed. Nothing was "
+     "blurred.",
+     "Мовні дані Tesseract (tesseract-ocr-eng, -ukr, -rus) не встановлено. Нічого не розмито.",
+     "Языковые данные Tesseract (tesseract-ocr-eng, -ukr, -rus) не установлены. Ничего не "
+     "размыто."},
+    {"The text reader stopped before it finished. Nothing was blurred: try again, or blur by hand "
+     "with the Blur tool (B).",
+     "Читання тексту зупинилося, не завершившись. Нічого не розмито: спробуйте ще раз або "
+     "розмийте вручну інструментом «Розмиття» (B).",
+     "Чтение текста остановилось, не завершившись. Ничего не размыто: попробуйте ещё раз или "
+     "размойте вручную инструментом «Размытие» (B)."},
+    {"The text reader took too long and was stopped. Nothing was blurred.",
+     "Читання тексту тривало задовго, і його зупинено. Нічого не розмито.",
+     "Чтение текста длилось слишком долго и было остановлено. Ничего не размыто."},
 }};
 
 const QString placeholder = QStringLiteral("%@");

@@ -93,9 +93,14 @@ enum class S {
     openTooLarge,
     openTooSlow,
     keyFileMadePrivate,
+    readingFailed,
+    readingNotInstalled,
+    readingNoLanguages,
+    readingStopped,
+    readingTooSlow,
 };
-inline constexpr int stringKeyCount = 74;
-static_assert(static_cast<int>(S::keyFileMadePrivate) + 1 == stringKeyCount);
+inline constexpr int stringKeyCount = 79;
+static_assert(static_cast<int>(S::readingTooSlow) + 1 == stringKeyCount);
 
 // The text of `key` in `lang`.
 QString text(S key, Lang lang);

@@ -4,12 +4,14 @@
 #include "editor/CanvasView.h"
 #include "editor/EditorToolbar.h"
 #include "editor/EditorWindow.h"
+#include "redact/ReaderProcess.h"
 #include "ui/SegmentedControl.h"
 #include "settings/KeyCodes.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
 #include "settings/TokenStore.h"
 #include "settingswindow/SettingsWindow.h"
+#include "support/ChildEnded.h"
 #include "support/LinkServer.h"
 #include "support/RawPeer.h"
 #include "support/RunUntil.h"
@@ -37,6 +39,7 @@
 #include <atomic>
 #include <functional>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -777,6 +780,30 @@ TEST_F(EditorTest, AutoBlurAddsOneStepOfBlursOrSaysNothingWasFound)
     EXPECT_EQ(sheets(blank).front()->text(), L(S::nothingTitle));
     EXPECT_EQ(sheets(blank).front()->informativeText(), L(S::nothingText));
     EXPECT_TRUE(blank.canvas().items().isEmpty());
+}
+
+// A reading that could not finish is told as such, never as a screen without sensitive text.
+TEST_F(EditorTest, AutoBlurWhoseReaderDiedSaysTheTextCouldNotBeRead)
+{
+    ReaderProcess& reader = ReaderProcess::shared();
+    // A reader left from an earlier reading ends first, so that the one killed below is the
+    // one this reading starts.
+    const pid_t earlier = reader.pid();
+    if (earlier != 0) {
+        kill(earlier, SIGKILL);
+        ASSERT_TRUE(runUntil([&] { return childHasEnded(earlier); }, 30000));
+    }
+    QImage large = page("Write to anna.smith@example.com today").scaled(5120, 2880);
+    EditorController& editor = openEditor(large);
+    editor.autoBlur();
+    ASSERT_TRUE(runUntil([&] { return reader.pid() != 0 && reader.pid() != earlier; }, 30000));
+    kill(reader.pid(), SIGKILL);
+    ASSERT_TRUE(runUntil([&] { return editor.toolbar().button(EditorAction::autoBlur)->isEnabled(); }, 60000));
+    ASSERT_EQ(sheets(editor).size(), 1);
+    EXPECT_EQ(sheets(editor).front()->text(), L(S::readingFailed));
+    EXPECT_EQ(sheets(editor).front()->informativeText(), L(S::readingStopped));
+    EXPECT_EQ(sheets(editor).front()->icon(), QMessageBox::Warning);
+    EXPECT_TRUE(editor.canvas().items().isEmpty());
 }
 
 TEST_F(EditorTest, EditorsOfOneFileAreIndependent)

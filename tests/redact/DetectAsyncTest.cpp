@@ -10,7 +10,7 @@ namespace {
 struct Calls {
     int count = 0;
     bool onMainThread = false;
-    QList<QRectF> rectangles;
+    AutoRedact::Result result;
 };
 
 // Runs the event loop until the callback came, and a little longer to catch a second call.
@@ -28,16 +28,16 @@ void waitFor(const Calls& calls)
 void expectOneCallOnTheMainThreadAfterReturn(const QImage& image)
 {
     Calls calls;
-    AutoRedact::detectAsync(image, [&](QList<QRectF> rectangles) {
+    AutoRedact::detectAsync(image, [&](AutoRedact::Result result) {
         ++calls.count;
         calls.onMainThread = QThread::currentThread() == qApp->thread();
-        calls.rectangles = std::move(rectangles);
+        calls.result = std::move(result);
     });
     EXPECT_EQ(calls.count, 0) << "called before detectAsync returned";
     waitFor(calls);
     EXPECT_EQ(calls.count, 1);
     EXPECT_TRUE(calls.onMainThread);
-    EXPECT_TRUE(calls.rectangles.isEmpty());
+    EXPECT_EQ(calls.result, AutoRedact::Result(QList<QRectF>()));
 }
 
 TEST(DetectAsync, CallsBackOnceOnTheMainThreadAfterReturningEvenWhenNothingIsFound)

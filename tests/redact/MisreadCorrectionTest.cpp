@@ -1,41 +1,10 @@
-#include "redact/MisreadCorrection.h"
+#include "redact/reader/MisreadCorrection.h"
+
+#include "GlyphLayout.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Lays out a reading as the reader returns it: each character one glyph of height 20 on a pitch
-// of 12 (glyphs 10 wide, so neighbours stand 2 apart). In `layout`, ' ' is a written blank with
-// a blank's width, '^' a written blank between glyphs that stand close, '_' a blank's width the
-// reader wrote nothing for, '¤' a 2 and '⁸' an 8 the picture shows built like the hryvnia sign.
-struct Reading {
-    RecognizedLine line;
-    QList<bool> signShaped;
-};
-
-Reading readAs(const QString& layout)
-{
-    Reading reading;
-    RecognizedLine& line = reading.line;
-    double x = 0;
-    for (const QChar c : layout) {
-        if (c == QLatin1Char('_')) {
-            x += 12;
-            continue;
-        }
-        if (c == QLatin1Char('^')) {
-            line.text += QLatin1Char(' ');
-            continue;
-        }
-        if (c != QLatin1Char(' ')) {
-            line.glyphs << RecognizedGlyph{line.text.size(), 1, QRectF(x, 0, 10, 20)};
-            reading.signShaped << (c == QChar(u'¤') || c == QChar(u'⁸'));
-        }
-        line.text += c == QChar(u'¤') ? QChar(u'2') : c == QChar(u'⁸') ? QChar(u'8') : c;
-        x += 12;
-    }
-    return reading;
-}
 
 struct Case {
     const char16_t* read;
@@ -82,6 +51,26 @@ const Case cases[] = {
     {u"£ 2,92⁸", u"£ 2,928"},
     {u"+44 20 447⁸ 8941", u"+44 20 4478 8941"},
     {u"⁸313", u"8313"},
+    // ... or between a plus or minus and an amount.
+    {u"+⁸19 713,66", u"+₴19 713,66"},
+    {u"−⁸563,00", u"−₴563,00"},
+    {u"+819 713,66", u"+819 713,66"},
+    {u"830-365-⁸611", u"830-365-8611"},
+    {u"+⁸ 800 555 35 35", u"+8 800 555 35 35"},
+    // Misreads of rendered pages and terminals where a sign was planted: a 2 or mark inside a
+    // phone or card number, before an amount with its own currency (zł read as zr), before a
+    // percent sign, the E of a hyphenated word after a line number.
+    {u"+380 50 798 ¤2 72", u"+380 50 798 22 72"},
+    {u"4731 6513 ¤068 3506", u"4731 6513 2068 3506"},
+    {u"4731 6513 2068 3506", u"4731 6513 2068 3506"},
+    {u"¤ 310,00 zł", u"2 310,00 zł"},
+    {u"2 310,00 zr", u"2 310,00 zł"},
+    {u"total 2 310,00 zr.", u"total 2 310,00 zł."},
+    {u"1¤%", u"12%"},
+    {u"12 500,00 2%", u"12 500,00 2%"},
+    {u"4 E-mail", u"4 E-mail"},
+    {u"4 e-mail: a@b.co", u"4 e-mail: a@b.co"},
+    {u"2625¢", u"2625₴"},
     // An amount already followed by its currency: a 2 or a mark after its decimals is its own.
     {u"4.792 EUR from", u"4.792 EUR from"},
     {u"189,78¤ USD", u"189,782 USD"},

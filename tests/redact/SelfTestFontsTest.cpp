@@ -1,3 +1,5 @@
+#include "settings/Localization.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -70,6 +72,17 @@ TEST(SelfTestFonts, WithoutTheTextModelTheWholePageReadingBlursTheSample)
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.lines.size(), 2) << run.lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(run.lines[0].toStdString(), (detectionPrefix + QStringLiteral("4")).toStdString());
+    EXPECT_EQ(run.lines[1].toStdString(), "Збережено: sample.png");
+}
+
+// A reading that cannot run (here Tesseract without its language data) is no sample without
+// sensitive text: the run says so and fails, and still writes the rest of the sample.
+TEST(SelfTestFonts, AReadingThatCannotRunFailsTheRun)
+{
+    const Outcome run = renderTest(QStringLiteral("DejaVu Sans"), {QStringLiteral("TESSDATA_PREFIX=/nonexistent/tessdata")});
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_EQ(run.lines.size(), 2) << run.lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(run.lines[0].toStdString(), (text(S::readingFailed, Lang::uk) + ": " + text(S::readingNoLanguages, Lang::uk)).toStdString());
     EXPECT_EQ(run.lines[1].toStdString(), "Збережено: sample.png");
 }
 

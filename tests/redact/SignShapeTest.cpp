@@ -1,4 +1,4 @@
-#include "redact/SignShape.h"
+#include "redact/reader/SignShape.h"
 
 #include <QFont>
 #include <QFontMetrics>

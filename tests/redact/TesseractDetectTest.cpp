@@ -1,5 +1,5 @@
 #include "redact/AutoRedact.h"
-#include "redact/TesseractRecognizer.h"
+#include "redact/reader/TesseractRecognizer.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -46,6 +46,18 @@ Drawn drawLines(const QStringList& lines, int unit, QColor background = Qt::whit
     return drawn;
 }
 
+// What the program's own reading (the reader program) gives; a reading that could not run fails
+// the test.
+QList<QRectF> detected(const QImage& image)
+{
+    const AutoRedact::Result result = AutoRedact::detect(image);
+    if (const auto* failure = std::get_if<ReadingFailure>(&result)) {
+        ADD_FAILURE() << "the reading could not run: " << int(*failure);
+        return {};
+    }
+    return std::get<QList<QRectF>>(result);
+}
+
 bool hidden(const QRectF& item, const QList<QRectF>& rectangles)
 {
     return std::any_of(rectangles.begin(), rectangles.end(), [&](const QRectF& r) { return r.contains(item); });
@@ -65,13 +77,13 @@ void expectEveryItemHidden(const Drawn& drawn, const QList<QRectF>& found)
 TEST(TesseractDetect, HidesTheEmailPhoneAndAmountOfARenderedImage)
 {
     const Drawn drawn = drawLines(sampleLines, 1);
-    expectEveryItemHidden(drawn, AutoRedact::detect(drawn.image));
+    expectEveryItemHidden(drawn, detected(drawn.image));
 }
 
 TEST(TesseractDetect, ReadsTextOnATransparentBackground)
 {
     const Drawn drawn = drawLines(sampleLines, 1, Qt::transparent);
-    expectEveryItemHidden(drawn, AutoRedact::detect(drawn.image));
+    expectEveryItemHidden(drawn, detected(drawn.image));
 }
 
 // Boxes come back in the pixels of the image given, at 1x and 2x, and a language that is not
@@ -93,12 +105,12 @@ TEST(TesseractDetect, ImagesWithoutTextOrWithoutPixelsGiveNothing)
 {
     QImage blank(800, 600, QImage::Format_RGB32);
     blank.fill(Qt::white);
-    EXPECT_TRUE(AutoRedact::detect(blank).isEmpty());
+    EXPECT_TRUE(detected(blank).isEmpty());
     QImage tiny(1, 1, QImage::Format_RGB32);
     tiny.fill(Qt::black);
-    EXPECT_TRUE(AutoRedact::detect(tiny).isEmpty());
-    EXPECT_TRUE(AutoRedact::detect(QImage()).isEmpty());
-    EXPECT_TRUE(AutoRedact::detect(QImage::fromData(QByteArray("not an image"))).isEmpty());
+    EXPECT_TRUE(detected(tiny).isEmpty());
+    EXPECT_TRUE(detected(QImage()).isEmpty());
+    EXPECT_TRUE(detected(QImage::fromData(QByteArray("not an image"))).isEmpty());
 }
 
 TEST(TesseractDetect, NoInstalledLanguageGivesNothing)
@@ -109,11 +121,11 @@ TEST(TesseractDetect, NoInstalledLanguageGivesNothing)
 TEST(TesseractDetect, GivesTheSameResultWhenRunOnSeveralThreadsAtOnce)
 {
     const Drawn drawn = drawLines(sampleLines, 1);
-    const QList<QRectF> alone = AutoRedact::detect(drawn.image);
+    const QList<QRectF> alone = detected(drawn.image);
     QList<QRectF> results[3];
     std::vector<std::thread> threads;
     for (QList<QRectF>& result : results)
-        threads.emplace_back([&] { result = AutoRedact::detect(drawn.image); });
+        threads.emplace_back([&] { result = detected(drawn.image); });
     for (std::thread& thread : threads)
         thread.join();
     for (const QList<QRectF>& result : results)

@@ -1,5 +1,5 @@
-#include "redact/TextBoxDetector.h"
-#include "redact/TextModelFile.h"
+#include "redact/reader/TextBoxDetector.h"
+#include "redact/reader/TextModelFile.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -63,6 +63,43 @@ TEST(TextBoxDetector, FindsEachLineOnceAndNoBoxJoinsTwoLines)
             const auto touched = std::count_if(screen.lines.begin(), screen.lines.end(), [&](const QRectF& line) { return QRectF(box).intersects(line); });
             EXPECT_LE(touched, 1) << "box at " << box.x() << ", " << box.y();
         }
+    }
+}
+
+// Screens larger than the net can take in one piece (a 4K screen at 100 %, a 5K one, a tall
+// page): lines along the whole width, and lines at every height, so that some cross wherever
+// the image is cut.
+TEST(TextBoxDetector, FindsTheLinesOfScreensTooLargeForOneRun)
+{
+    const TextBoxDetector detector(TextModelFile::path());
+    ASSERT_TRUE(detector.isReady());
+    for (const QSize size : {QSize(2560, 2560), QSize(3840, 2160), QSize(5120, 2880), QSize(1920, 7560), QSize(6000, 4000)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        QImage image(size, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(72.0 / 0.0254));
+        image.setDotsPerMeterY(qRound(72.0 / 0.0254));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(16);
+        painter.setFont(font);
+        painter.setPen(QColor(0x20, 0x20, 0x20));
+        const QString text = QStringLiteral("Рахунок 123-456-7890 olena.kovalenko@example.com сплачено 12 500,00 грн");
+        QList<QRectF> lines;
+        for (int y = 40; y < size.height() - 20; y += 97) {
+            for (int x = 20 + (y / 97) % 5 * 61; x + 700 < size.width(); x += 1000) {
+                painter.drawText(QPointF(x, y), text);
+                lines << QFontMetricsF(font).tightBoundingRect(text).translated(x, y);
+            }
+        }
+        painter.end();
+        const QList<QRect> boxes = detector.detect(image);
+        int missed = 0;
+        for (const QRectF& line : lines) {
+            const auto holding = std::count_if(boxes.begin(), boxes.end(), [&](const QRect& box) { return QRectF(box).contains(line); });
+            missed += holding != 1;
+        }
+        EXPECT_EQ(missed, 0) << "of " << lines.size() << " lines";
     }
 }
 

@@ -65,14 +65,14 @@ TEST_F(TrayApp, AreaHotKeyOpensAnEditorThatSavesAndCopies)
 }
 
 // Text reading's libraries (Tesseract and what it brings, the detector's OpenCV) weigh on every
-// idle program: they come with the first auto-blur, not with the tray.
+// idle program: they live in the reader program, never in the tray's.
 TEST_F(TrayApp, IdleProgramHasNotLoadedTheTextReading)
 {
     ASSERT_TRUE(start());
     QFile maps(QStringLiteral("/proc/%1/maps").arg(tavelin.processId()));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
-    for (const char* library : {"libtesseract", "liblept", "libtavelin-text-reading", "libopencv", "libtavelin-text-net"})
+    for (const char* library : {"libtesseract", "liblept", "libopencv"})
         EXPECT_FALSE(mapped.contains(library)) << library;
 }
 

@@ -1,0 +1,234 @@
+#include "redact/reader/TextBoxRecognizer.h"
+
+#include "io/ParallelTasks.h"
+#include "redact/AutoRedact.h"
+#include "redact/reader/ColumnGaps.h"
+#include "redact/reader/InkBounds.h"
+#include "redact/reader/LineImage.h"
+#include "redact/reader/MisreadCorrection.h"
+#include "redact/reader/SignShape.h"
+#include "redact/reader/TesseractEngines.h"
+#include "redact/reader/TesseractPage.h"
+#include "redact/reader/TextBoxDetector.h"
+
+#include <tesseract/baseapi.h>
+
+#include <QPainter>
+#include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// The reader's scale of resolution is of no use on a line cut out and enlarged; a fixed value
+// keeps it from guessing.
+constexpr int lineDpi = 144;
+// How far, in parts of the line's character height, a character may reach above or below it.
+constexpr double bandRoom = 0.35;
+// How far a detected box is widened at each end, in parts of its height, where it cut a digit.
+constexpr double endRoom = 0.4;
+// A digit this close to the box's end, in parts of its height, may have been cut by it.
+constexpr double cutReach = 0.5;
+
+// Transparent parts shown on white, as a viewer would, then grey.
+QImage greyOf(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_Grayscale8);
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter(&opaque).drawImage(0, 0, image);
+    return opaque.convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The median of `values`, which must not be empty.
+double medianOf(QList<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// A detected box may take in the edges of the rows above and below, and the reader then joins
+// them to some characters, which come back two rows tall; their blur would reach into the next
+// row and be merged with its blur. Every character is kept to the band the line's characters
+// share, with room for signs and descenders that reach past it.
+void keepToTextBand(QList<RecognizedGlyph>& glyphs)
+{
+    QList<double> tops, bottoms;
+    for (const RecognizedGlyph& glyph : glyphs) {
+        tops << glyph.box.top();
+        bottoms << glyph.box.bottom();
+    }
+    const double top = medianOf(tops), bottom = medianOf(bottoms);
+    const double room = bandRoom * (bottom - top);
+    for (RecognizedGlyph& glyph : glyphs) {
+        const double clippedTop = std::max(glyph.box.top(), top - room);
+        const double clippedBottom = std::min(glyph.box.bottom(), bottom + room);
+        if (clippedBottom > clippedTop)
+            glyph.box = QRectF(glyph.box.left(), clippedTop, glyph.box.width(), clippedBottom - clippedTop);
+    }
+}
+
+// The detector's boxes stop short of the first and last characters of a line often enough to
+// cut them in two (the last digit of a card number stayed sharp): each box widened at both
+// ends, short of halfway to the next box beside it on its row, and kept inside `bounds`.
+QList<QRect> widenedAtTheEnds(const QList<QRect>& boxes, const QRect& bounds)
+{
+    QList<QRect> widened;
+    for (const QRect& box : boxes) {
+        int left = box.left() - qRound(endRoom * box.height());
+        int right = box.right() + qRound(endRoom * box.height());
+        for (const QRect& other : boxes) {
+            const bool sameRow = other.top() < box.bottom() && box.top() < other.bottom();
+            if (other == box || !sameRow)
+                continue;
+            if (other.right() < box.left())
+                left = std::max(left, (other.right() + box.left() + 1) / 2);
+            else if (other.left() > box.right())
+                right = std::min(right, (box.right() + other.left() - 1) / 2);
+        }
+        widened << (QRect(QPoint(left, box.top()), QPoint(right, box.bottom())) & bounds);
+    }
+    return widened;
+}
+
+// The line in `box` read at `enlarge` times the enlargement its height calls for, its known
+// misreads corrected.
+std::optional<RecognizedLine> readLine(tesseract::TessBaseAPI& engine, const QImage& grey, const QRect& box, int enlarge)
+{
+    const LineImage line = LineImage::of(grey, box, enlarge);
+    engine.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    // The line is already dark on light: reading it inverted as well would only cost time.
+    engine.SetVariable("tessedit_do_invert", "0");
+    engine.SetImage(line.pixels.constBits(), line.pixels.width(), line.pixels.height(), 1, int(line.pixels.bytesPerLine()));
+    engine.SetSourceResolution(lineDpi);
+    if (engine.Recognize(nullptr) != 0)
+        return std::nullopt;
+    RecognizedLine read;
+    QList<bool> signShaped;
+    const double scale = 1.0 / line.upscale;
+    for (const RecognizedLine& part : recognizedLines(engine)) {
+        if (!read.text.isEmpty())
+            read.text += QLatin1Char(' ');
+        for (RecognizedGlyph glyph : part.glyphs) {
+            // The reader's box of a character may take in the room above and below the line;
+            // the blur's margins go by the character's height, and would then reach into the
+            // next row: the box is its ink, top to bottom, smoothed edges and all.
+            const QRect readBox = glyph.box.toAlignedRect();
+            const QRect ink = inkBounds(line.pixels, readBox, faintInkLevel);
+            const QRectF inLine = ink.isEmpty() ? glyph.box : QRectF(glyph.box.left(), ink.top(), glyph.box.width(), ink.height());
+            // The reader's boxes may stray past the line into the enlarged margin.
+            glyph.box = QRectF((inLine.x() + line.origin.x()) * scale, (inLine.y() + line.origin.y()) * scale, inLine.width() * scale,
+                            inLine.height() * scale)
+                & QRectF(box);
+            glyph.start += read.text.size();
+            if (glyph.box.isEmpty())
+                continue;
+            read.glyphs << glyph;
+            signShaped << SignShape::looksLikeHryvnia(line.pixels, readBox);
+        }
+        read.text += part.text;
+    }
+    if (read.glyphs.isEmpty())
+        return std::nullopt;
+    keepToTextBand(read.glyphs);
+    return MisreadCorrection::corrected(read, signShaped);
+}
+
+// An "@" promises an address: where the reading around it forms none, a dot or a letter was
+// lost, most often where glyphs of a tightly set font touch, and the line is read again twice
+// as large.
+bool brokenAddress(const QString& text)
+{
+    static const QRegularExpression address(QStringLiteral(u"[\\w.%+\\-]@[\\w.\\-]+\\.\\w{2,}"), QRegularExpression::UseUnicodePropertiesOption);
+    return text.contains(QLatin1Char('@')) && !address.match(text).hasMatch();
+}
+
+// The line in `box`, its known misreads corrected.
+// Where a line read in its box has a sensitive number at the box's edge, which may have cut
+// more of it off: at its start, its end, or neither.
+enum class CutEnd { none, start, end };
+
+CutEnd cutNumber(const RecognizedLine& line, const QRect& box)
+{
+    const double reach = cutReach * box.height();
+    const RecognizedGlyph& first = line.glyphs.first();
+    const RecognizedGlyph& last = line.glyphs.last();
+    const bool cutFirst = line.text.at(first.start).isDigit() && first.box.left() - box.left() < reach;
+    const bool cutLast = line.text.at(last.start).isDigit() && box.right() + 1 - last.box.right() < reach;
+    const QList<AutoRedact::TextRange> ranges = AutoRedact::sensitiveRanges(line.text);
+    const auto reaches = [&](bool atStart) {
+        return std::any_of(ranges.begin(), ranges.end(), [&](const AutoRedact::TextRange& range) {
+            return atStart ? range.start <= first.start : range.start + range.length >= last.start + last.length;
+        });
+    };
+    if (cutLast && reaches(false))
+        return CutEnd::end;
+    if (cutFirst && reaches(true))
+        return CutEnd::start;
+    return CutEnd::none;
+}
+
+// Whether `wider`, the line read again in a wider box, has the number cut at `end` of `line`
+// with more of its digits, glued to it: not a neighbour's digits after a blank.
+bool readsMoreOfTheNumber(const RecognizedLine& line, const RecognizedLine& wider, CutEnd end)
+{
+    const QStringList narrowWords = line.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList widerWords = wider.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (narrowWords.isEmpty() || widerWords.isEmpty())
+        return false;
+    const QString cut = end == CutEnd::end ? narrowWords.last() : narrowWords.first();
+    const QString whole = end == CutEnd::end ? widerWords.last() : widerWords.first();
+    const QString more = end == CutEnd::end ? whole.mid(cut.size()) : whole.chopped(cut.size());
+    const bool sameDigits = end == CutEnd::end ? whole.startsWith(cut) : whole.endsWith(cut);
+    return sameDigits && !more.isEmpty() && std::all_of(more.begin(), more.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// The line in `box`, its known misreads corrected; read again in `wider` (the box widened at
+// its ends) where it may have cut a sensitive number, and taken from there when that reads
+// more of the number's digits.
+std::optional<RecognizedLine> readBox(tesseract::TessBaseAPI& engine, const QImage& grey, const QRect& box, const QRect& wider)
+{
+    std::optional<RecognizedLine> line = readLine(engine, grey, box, 1);
+    if (line && brokenAddress(line->text)) {
+        if (std::optional<RecognizedLine> enlarged = readLine(engine, grey, box, 2); enlarged && !brokenAddress(enlarged->text))
+            line = enlarged;
+    }
+    if (const CutEnd end = line && wider != box ? cutNumber(*line, box) : CutEnd::none; end != CutEnd::none) {
+        if (std::optional<RecognizedLine> widened = readLine(engine, grey, wider, 1); widened && readsMoreOfTheNumber(*line, *widened, end))
+            line = widened;
+    }
+    return line;
+}
+
+}
+
+TextBoxRecognizer::TextBoxRecognizer(const TextBoxDetector& detector, QByteArray languages)
+    : m_detector(detector)
+    , m_languages(std::move(languages))
+{
+}
+
+QList<RecognizedLine> TextBoxRecognizer::recognize(const QImage& image) const
+{
+    if (image.isNull())
+        return {};
+    QList<QRect> boxes = m_detector.detect(image);
+    // The longest first, so that the workers end at about the same time.
+    std::stable_sort(boxes.begin(), boxes.end(), [](const QRect& a, const QRect& b) { return a.width() * a.height() > b.width() * b.height(); });
+    const QList<QRect> wider = widenedAtTheEnds(boxes, image.rect());
+    const QImage grey = greyOf(image);
+    QList<std::optional<RecognizedLine>> read(boxes.size());
+    runInParallel(QThread::idealThreadCount(), boxes.size(), [&](qsizetype i) {
+        const TesseractEngines::Lease engine = TesseractEngines::lease(m_languages);
+        if (engine)
+            read[i] = readBox(*engine.get(), grey, boxes[i], wider[i]);
+    });
+    QList<RecognizedLine> lines;
+    for (const std::optional<RecognizedLine>& line : read) {
+        if (line)
+            lines << splitAtColumnGaps(*line);
+    }
+    return lines;
+}
