@@ -170,7 +170,7 @@ public:
             news.bindingRun = news.bindingRun || type == bindingEvent;
             news.programWindowMapped = news.programWindowMapped
                 || (type == windowEvent && event.value("change") == "new"
-                    && event.value("container").toObject().value("app_id") == "tavelin");
+                    && event.value("container").toObject().value("app_id") == "org.tavelin.Tavelin");
         }
         return news;
     }
@@ -259,7 +259,7 @@ public:
 
     void closeEditor()
     {
-        session().run("swaymsg", {"[app_id=tavelin title=^Tavelin$] kill"});
+        session().run("swaymsg", {"[app_id=org.tavelin.Tavelin title=^Tavelin$] kill"});
         runUntil([] { return !editorIsShown(); }, waitLimitMs, pollMs);
         QThread::msleep(300);
     }

@@ -76,9 +76,12 @@ enum class S {
     settingsNotSaved,
     keyNotSaved,
     keyMalformed,
+    hotkeysPortalFailed,
+    screenshotDenied,
+    askAgain,
 };
-inline constexpr int stringKeyCount = 58;
-static_assert(static_cast<int>(S::keyMalformed) + 1 == stringKeyCount);
+inline constexpr int stringKeyCount = 61;
+static_assert(static_cast<int>(S::askAgain) + 1 == stringKeyCount);
 
 // The text of `key` in `lang`.
 QString text(S key, Lang lang);

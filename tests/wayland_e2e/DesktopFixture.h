@@ -30,7 +30,8 @@ protected:
     static testing::AssertionResult samePixels(const QImage& actual, const QImage& expected);
 
     static inline const QString toolAppId = QStringLiteral("tavelin-capture");
-    static inline const QString programAppId = QStringLiteral("tavelin");
+    // The desktop file's name: desktops find the program's name and icon by it.
+    static inline const QString programAppId = QStringLiteral("org.tavelin.Tavelin");
 
 private:
     static inline std::unique_ptr<WaylandSession> s_session;

@@ -6,10 +6,12 @@
 #include "io/Resolution.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -80,13 +82,14 @@ int PortalBackend::timeoutMs()
 void PortalBackend::capture(CaptureMode mode, std::function<void(CaptureResult)> done)
 {
     m_done = std::move(done);
+    // Some backends (KDE Plasma 5.27) write the shot into the user's Pictures folder and fail
+    // without it; a fresh account may not have it yet.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     const QVariantMap options {{QStringLiteral("interactive"), false}};
     PortalRequest::start(QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"),
                          {QString()}, options, timeoutMs(), [this, mode](const PortalRequest::Response& response) {
-        if (response.status == PortalRequest::Response::Status::cancelled) {
-            finish({CaptureResult::Status::cancelled, {}, {}});
-            return;
-        }
+        // A request without a dialog has nothing the user could cancel: "cancelled" is the
+        // backend's own failure, which the user must be told about.
         const QByteArray contents = response.status == PortalRequest::Response::Status::success
             ? takeFile(QUrl(response.results.value(QStringLiteral("uri")).toString()))
             : QByteArray();
