@@ -61,13 +61,15 @@ CaptureResult primaryScreen(const QByteArray& contents)
 {
     const QSize size = pictureSize(contents);
     const ScreensInPicture screens(size);
-    const QRect area = screens.area(QGuiApplication::primaryScreen());
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect area = screens.area(primary);
+    const double unit = screens.unit(primary);
     if (area.size() == size)
-        if (const auto png = PngResolution::withResolution(contents, Resolution::dotsPerMetre(screens.unit())))
+        if (const auto png = PngResolution::withResolution(contents, Resolution::dotsPerMetre(unit)))
             return {CaptureResult::Status::captured, {}, *png};
     if (area.isEmpty())
         return failure();
-    return captured(decoded(contents).copy(area), screens.unit());
+    return captured(decoded(contents).copy(area), unit);
 }
 
 }
@@ -112,11 +114,13 @@ void PortalBackend::select(const QImage& picture)
         const QRect area = screens.area(screen);
         // No client may list a Wayland desktop's windows: the one thing a click can pick is
         // the whole screen.
-        return ScreenOverlays::Placement{area, {area}, screens.unit()};
+        return ScreenOverlays::Placement{area, {area}, screens.unit(screen)};
     };
     const bool opened = m_overlays.open(
         picture, placementOf,
-        [this, picture, unit = screens.unit()](const QRect& rect, QScreen*) { finish(captured(picture.copy(rect), unit)); },
+        [this, picture, screens](const QRect& rect, QScreen* screen) {
+            finish(captured(picture.copy(rect), screens.unit(screen)));
+        },
         [this] { finish({CaptureResult::Status::cancelled, {}, {}}); });
     if (!opened) {
         finish(failure());
