@@ -169,14 +169,15 @@ FakeDesktop::FakeDesktop(Shortcuts shortcuts, QStringList storedScreenshotAnswer
     qDBusRegisterMetaType<ShortcutEntry>();
     qDBusRegisterMetaType<QList<ShortcutEntry>>();
     qDBusRegisterMetaType<QMap<QString, QStringList>>();
-    m_service->moveToThread(&m_thread);
-    m_thread.start();
     QDBusConnection bus = QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), connectionName);
     m_isServing = bus.isConnected();
     for (const QString& path : {portalPath, storePath, noticePath})
         m_isServing = m_isServing && bus.registerVirtualObject(path, m_service.get(), QDBusConnection::SubPath);
     for (const QString& name : {portalService, storeService, noticeService})
         m_isServing = m_isServing && bus.registerService(name);
+    // Registered first: the connection parents a helper of its own to the object.
+    m_service->moveToThread(&m_thread);
+    m_thread.start();
 }
 
 FakeDesktop::~FakeDesktop()

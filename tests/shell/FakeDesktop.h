@@ -44,9 +44,9 @@ public:
 
 private:
     class Service;
+    QThread m_thread;
     template <typename Value>
     Value read(Value Service::*member) const;
-    QThread m_thread;
     std::unique_ptr<Service> m_service;
     bool m_isServing = false;
 };

@@ -1,0 +1,137 @@
+// Tavelin on a stock GNOME 43 desktop, headless: no tray, the screenshot portal of GNOME's
+// backend, and monitors laid out in device pixels at whole-number scales.
+#include "support/GnomeSession.h"
+#include "support/RunUntil.h"
+#include "support/SamePixels.h"
+#include "support/StopProcess.h"
+
+#include "settings/Localization.h"
+
+#include <QFile>
+#include <QSet>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int waitLimitMs = 20000;
+constexpr int pollMs = 50;
+const QString appId = QStringLiteral("org.tavelin.Tavelin");
+const QString editorTitle = QStringLiteral("Tavelin"); // the no-tray notice has the same title
+
+class GnomeDesktop : public ::testing::Test {
+public:
+    static GnomeSession& session() { return *s_session; }
+
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!s_session)
+            s_session = std::make_unique<GnomeSession>();
+        // A desktop that never asked: programs without a sandbox may take screenshots.
+        if (s_session->isRunning())
+            s_session->setScreenshotAnswer("yes");
+    }
+    static void TearDownTestSuite() { s_session.reset(); }
+
+    void SetUp() override
+    {
+        if (s_session->isRunning())
+            return;
+        const std::string why = "no headless GNOME session: " + s_session->failure().toStdString();
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+    void TearDown() override
+    {
+        if (tavelin)
+            stopProcess(*tavelin);
+        tavelin.reset();
+        runUntil([] { return !session().window(appId); }, waitLimitMs, pollMs);
+    }
+
+    // The titles of the program's windows, until `done` holds.
+    static QSet<QString> programTitlesUntil(const std::function<bool(const QSet<QString>&)>& done)
+    {
+        QSet<QString> seen;
+        runUntil([&] {
+            QSet<QString> now;
+            for (const GnomeSession::Window& window : session().windows())
+                if (window.appId == appId)
+                    now.insert(window.title);
+            seen |= now;
+            return done(now);
+        }, waitLimitMs, pollMs);
+        return seen;
+    }
+
+    std::unique_ptr<QProcess> tavelin;
+
+private:
+    static inline std::unique_ptr<GnomeSession> s_session;
+};
+
+// GNOME without fractional scaling lays a 2x monitor out at its device pixels: the picture is
+// the shell's own, at the monitor's resolution (72 dpi at 1x, 144 at 2x).
+TEST_F(GnomeDesktop, FullShotIsTheDesktopAtItsScale)
+{
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        ASSERT_TRUE(session().setScale(scale));
+        const QString output = session().home() + "/full.png";
+        // The desktop settles after a change of scale before its portal gives pictures again.
+        ASSERT_TRUE(runUntil([&] {
+            QFile::remove(output);
+            return session().run(session().binDir() + "/tavelin-capture", {"-x", "-m", output}).exitCode == 0;
+        }, waitLimitMs, 200));
+        const QImage shot(output);
+        const QImage desktop = session().screen();
+        EXPECT_EQ(shot.size(), QSize(1920, 1080));
+        EXPECT_TRUE(samePixels(shot, desktop));
+        EXPECT_EQ(shot.dotsPerMeterX(), std::lround(scale / 0.0254 * 72));
+    }
+    ASSERT_TRUE(session().setScale(1));
+}
+
+// Stock GNOME has no tray. A first start that asks for a capture (a bound key) shows no window
+// before the editor; a plain start shows the settings window and, the first time only, the
+// notice; a plain start while the program runs brings its settings window up. Every window says
+// it is the desktop file's program.
+TEST_F(GnomeDesktop, WithoutATrayNoWindowPrecedesACaptureAndTheNoticeComesOnce)
+{
+    const QString settingsTitle = text(S::settingsTitle, Lang::uk);
+    tavelin = session().start(session().binDir() + "/tavelin", {"--capture-full"});
+    const QSet<QString> beforeEditor = programTitlesUntil([](const QSet<QString>& now) { return now.contains(editorTitle); });
+    EXPECT_EQ(beforeEditor, QSet<QString>({editorTitle}));
+
+    EXPECT_EQ(session().run(session().binDir() + "/tavelin", {}).exitCode, 0);
+    EXPECT_TRUE(programTitlesUntil([&](const QSet<QString>& now) { return now.contains(settingsTitle); })
+                    .contains(settingsTitle));
+    stopProcess(*tavelin);
+
+    const struct {
+        const char* name;
+        qsizetype windows; // the settings window, and the notice beside it
+    } starts[] = {{"first plain start", 2}, {"later plain start", 1}};
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.name);
+        ASSERT_TRUE(runUntil([] { return !session().window(appId); }, waitLimitMs, pollMs));
+        tavelin = session().start(session().binDir() + "/tavelin", {});
+        const QSet<QString> shown = programTitlesUntil([&](const QSet<QString>& now) {
+            return now.size() == start.windows && now.contains(settingsTitle);
+        });
+        EXPECT_TRUE(shown.contains(settingsTitle));
+        EXPECT_EQ(shown.contains(editorTitle), start.windows == 2);
+        // The notice would come with the settings window.
+        runUntil([] { return false; }, 500);
+        qsizetype windows = 0;
+        for (const GnomeSession::Window& window : session().windows())
+            windows += window.appId == appId;
+        EXPECT_EQ(windows, start.windows);
+        stopProcess(*tavelin);
+    }
+}
+
+}

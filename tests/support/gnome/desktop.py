@@ -1,0 +1,40 @@
+"""What the tests ask of the GNOME session, as its user:
+  desktop.py shot FILE.png     the shell's own screenshot of the whole desktop
+  desktop.py scale SCALE       every monitor at SCALE (one of the mode's supported scales)
+  desktop.py windows           the shell's windows as JSON (the probe extension)
+  desktop.py allow yes|no|ask  the stored answer to "may programs without a sandbox take screenshots?" """
+import sys
+import dbus
+
+bus = dbus.SessionBus()
+command = sys.argv[1]
+if command == "shot":
+    # GNOME lets only a few bus names call it; GNOME's own screenshot tool's name passes.
+    if bus.request_name("org.gnome.Screenshot", dbus.bus.NAME_FLAG_DO_NOT_QUEUE) not in (1, 4):
+        sys.exit("cannot own org.gnome.Screenshot")
+    shot = dbus.Interface(bus.get_object("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot"),
+                          "org.gnome.Shell.Screenshot")
+    ok, _ = shot.Screenshot(False, False, sys.argv[2])
+    sys.exit(0 if ok else 1)
+elif command == "scale":
+    config = dbus.Interface(bus.get_object("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig"),
+                            "org.gnome.Mutter.DisplayConfig")
+    serial, monitors, _, _ = config.GetCurrentState()
+    want, x, logical = float(sys.argv[2]), 0, []
+    for i, monitor in enumerate(monitors):
+        mode = next(m for m in monitor[1] if m[6].get("is-current"))
+        scale = min((float(s) for s in mode[5]), key=lambda s: abs(s - want))
+        logical.append((dbus.Int32(x), dbus.Int32(0), dbus.Double(scale), dbus.UInt32(0), dbus.Boolean(i == 0),
+                        [(monitor[0][0], mode[0], dbus.Dictionary({}, signature="sv"))]))
+        x += int(mode[1] / scale)
+    config.ApplyMonitorsConfig(serial, dbus.UInt32(1), logical, dbus.Dictionary({}, signature="sv"))
+elif command == "windows":
+    probe = dbus.Interface(bus.get_object("org.tavelin.tests.Probe", "/org/tavelin/tests/Probe"), "org.tavelin.tests.Probe")
+    print(probe.Windows())
+elif command == "allow":
+    store = dbus.Interface(bus.get_object("org.freedesktop.impl.portal.PermissionStore",
+                                          "/org/freedesktop/impl/portal/PermissionStore"),
+                           "org.freedesktop.impl.portal.PermissionStore")
+    store.SetPermission("screenshot", True, "screenshot", "", [sys.argv[2]])
+else:
+    sys.exit(__doc__)

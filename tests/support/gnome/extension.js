@@ -1,0 +1,38 @@
+// The tests' probe inside gnome-shell: org.tavelin.tests.Probe on the session bus lists the
+// shell's windows (title, app id, frame, focus), which no client may ask the shell for, without
+// turning on the shell's unsafe mode.
+const { Gio } = imports.gi;
+
+const IFACE = `<node><interface name="org.tavelin.tests.Probe">
+  <method name="Windows"><arg type="s" direction="out" name="json"/></method>
+</interface></node>`;
+
+class Probe {
+    Windows() {
+        return JSON.stringify(global.get_window_actors().map(actor => {
+            const w = actor.meta_window;
+            const f = w.get_frame_rect();
+            return {
+                title: w.get_title(), app_id: w.get_gtk_application_id() || w.get_wm_class() || '',
+                frame: [f.x, f.y, f.width, f.height], focus: w.has_focus(), visible: actor.visible,
+            };
+        }));
+    }
+}
+
+class Extension {
+    enable() {
+        this._impl = Gio.DBusExportedObject.wrapJSObject(IFACE, new Probe());
+        this._impl.export(Gio.DBus.session, '/org/tavelin/tests/Probe');
+        this._owner = Gio.bus_own_name_on_connection(Gio.DBus.session, 'org.tavelin.tests.Probe',
+            Gio.BusNameOwnerFlags.NONE, null, null);
+    }
+    disable() {
+        this._impl.unexport();
+        Gio.bus_unown_name(this._owner);
+    }
+}
+
+function init() {
+    return new Extension();
+}
