@@ -2,6 +2,7 @@
 // backend, and monitors laid out in device pixels at whole-number scales.
 #include "support/GnomeSession.h"
 #include "support/RunUntil.h"
+#include "support/SessionRequired.h"
 #include "support/SamePixels.h"
 #include "support/StopProcess.h"
 
@@ -37,12 +38,7 @@ protected:
 
     void SetUp() override
     {
-        if (s_session->isRunning())
-            return;
-        const std::string why = "no headless GNOME session: " + s_session->failure().toStdString();
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            FAIL() << why;
-        GTEST_SKIP() << why;
+        REQUIRE_SESSION(*s_session, "GNOME");
     }
     void TearDown() override
     {

@@ -1,9 +1,6 @@
 #include "GnomeSession.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace {
 
@@ -80,21 +77,10 @@ bool GnomeSession::setScreenshotAnswer(const QString& answer) const
 
 QList<GnomeSession::Window> GnomeSession::windows() const
 {
-    QList<Window> windows;
-    for (const QJsonValue value : QJsonDocument::fromJson(desktop({"windows"}).output).array()) {
-        const QJsonObject window = value.toObject();
-        const QJsonArray frame = window.value("frame").toArray();
-        windows.append({window.value("app_id").toString(), window.value("title").toString(),
-                        QRect(frame.at(0).toInt(), frame.at(1).toInt(), frame.at(2).toInt(), frame.at(3).toInt()),
-                        window.value("focus").toBool()});
-    }
-    return windows;
+    return windowsFromJson(desktop({"windows"}).output);
 }
 
 std::optional<GnomeSession::Window> GnomeSession::window(const QString& appId, const QString& title) const
 {
-    for (const Window& window : windows())
-        if (window.appId == appId && (title.isEmpty() || window.title == title))
-            return window;
-    return std::nullopt;
+    return findWindow(windows(), appId, title);
 }

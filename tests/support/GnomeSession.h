@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include "SessionScript.h"
+#include "SessionWindows.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -43,12 +44,7 @@ public:
     // The stored answer to "may programs without a sandbox take screenshots?": yes, no or ask.
     bool setScreenshotAnswer(const QString& answer) const;
 
-    struct Window {
-        QString appId;
-        QString title;
-        QRect frame;
-        bool focused = false;
-    };
+    using Window = SessionWindow;
     QList<Window> windows() const;
     std::optional<Window> window(const QString& appId, const QString& title = {}) const;
 

@@ -23,21 +23,10 @@ dir=${2:-}
 [ -n "$op" ] && [ -n "$dir" ] || { sed -n '2,16p' "$0"; exit 2; }
 dir=$(cd "$dir" && pwd)
 
-kept=()
-for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
-  [ -n "${!name:-}" ] && kept+=("$name=${!name}")
-done
-
-as_user() {
-  exec setpriv --reuid="$bed_user" --regid="$bed_user" --init-groups \
-    env -i HOME="$dir/home" USER="$bed_user" LOGNAME="$bed_user" SHELL=/bin/bash \
-    PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 "${kept[@]}" "$@"
-}
+. "$here/session-common.sh"
 
 start() {
-  [ "$(id -u)" -eq 0 ] || { echo "the GNOME session needs root (its own user, a mount namespace)" >&2; exit 1; }
-  id "$bed_user" >/dev/null 2>&1 || useradd --system --no-create-home --home-dir /nonexistent \
-    --shell /usr/sbin/nologin "$bed_user" || id "$bed_user" >/dev/null
+  make_user
   mkdir -p "$dir/home/Pictures" "$dir/runtime" "$dir/portals"
   chmod 700 "$dir/runtime"
   for p in gnome gnome-shell gtk; do
@@ -118,32 +107,12 @@ INNER
         dbus-run-session -- bash "$1/inner.sh" "$1"' \
       "$bed_user" "$dir" "${SESSION_SIZE:-1280x720}" > "$dir/session.log" 2>&1 < /dev/null &
   echo $! > "$dir/session.pid"
-  for _ in $(seq 900); do
-    [ -f "$dir/env" ] && exit 0
-    kill -0 "$(cat "$dir/session.pid")" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "the GNOME session did not come up; its logs:" >&2
-  tail -n 20 "$dir"/*.log >&2 || true
-  exit 1
-}
-
-# Every process of the session runs inside the session leader's process session.
-stop() {
-  [ -f "$dir/session.pid" ] || exit 0
-  local leader; leader=$(cat "$dir/session.pid")
-  members() { ps -e -o pid=,sid= | awk -v sid="$leader" '$2 == sid {print $1}'; }
-  local pids; pids=$(members | tr '\n' ' ')
-  [ -n "${pids// /}" ] && kill $pids 2>/dev/null || true
-  for _ in $(seq 50); do [ -z "$(members)" ] && break; sleep 0.1; done
-  pids=$(members | tr '\n' ' ')
-  [ -n "${pids// /}" ] && kill -KILL $pids 2>/dev/null || true
-  rm -f "$dir/env" "$dir/session.pid"
+  wait_for_session GNOME
 }
 
 case "$op" in
   start) start ;;
-  stop) stop ;;
+  stop) stop_session ;;
   run) shift 2; as_user bash -c '. "$0/env"; exec "$@"' "$dir" "$@" ;;
   *) sed -n '2,16p' "$0"; exit 2 ;;
 esac

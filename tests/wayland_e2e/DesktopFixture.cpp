@@ -1,6 +1,7 @@
 #include "DesktopFixture.h"
 
 #include "support/RunUntil.h"
+#include "support/SessionRequired.h"
 
 namespace {
 constexpr int waitLimitMs = 20000;
@@ -20,12 +21,7 @@ void DesktopFixture::TearDownTestSuite()
 
 void DesktopFixture::SetUp()
 {
-    if (s_session->isRunning())
-        return;
-    const std::string why = "no headless Wayland session: " + s_session->failure().toStdString();
-    if (qEnvironmentVariable("CI") == QLatin1String("true"))
-        FAIL() << why;
-    GTEST_SKIP() << why;
+    REQUIRE_SESSION(*s_session, "Wayland");
 }
 
 bool DesktopFixture::waitForWindow(const QString& appId, const QString& title)
