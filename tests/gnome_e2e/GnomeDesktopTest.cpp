@@ -8,6 +8,7 @@
 
 #include "settings/Localization.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -63,11 +64,40 @@ protected:
         return seen;
     }
 
+    // Whether this desktop's user has seen the no-tray notice, as the first start leaves it.
+    static bool setNoticeSeen(bool seen)
+    {
+        const QString settings = session().home() + "/.config/Tavelin/Tavelin.conf";
+        return session().run("sh", {"-c", seen ? "mkdir -p \"$(dirname \"$0\")\" && printf '[General]\\nnoTrayNoticeShown=true\\n' > \"$0\""
+                                               : "rm -f \"$0\"",
+                                    settings}).exitCode == 0;
+    }
+
     std::unique_ptr<QProcess> tavelin;
 
 private:
     static inline std::unique_ptr<GnomeSession> s_session;
 };
+
+// Sets the scale of every monitor and waits until the desktop's portal gives pictures again,
+// which it does once the change has settled; the last picture is in `output`.
+bool scaleSettled(int scale, const QString& output)
+{
+    return GnomeDesktop::session().setScale(scale) && runUntil([&] {
+        QFile::remove(output);
+        return GnomeDesktop::session().run(GnomeDesktop::session().binDir() + "/tavelin-capture", {"-x", "-m", output})
+                   .exitCode == 0;
+    }, waitLimitMs, 200);
+}
+
+QStringList savedFiles()
+{
+    QStringList files;
+    const QDir folder(GnomeDesktop::session().home() + "/Pictures/Tavelin");
+    for (const QString& name : folder.entryList({"*.png"}, QDir::Files))
+        files << folder.filePath(name);
+    return files;
+}
 
 // GNOME without fractional scaling lays a 2x monitor out at its device pixels: the picture is
 // the shell's own, at the monitor's resolution (72 dpi at 1x, 144 at 2x).
@@ -75,18 +105,41 @@ TEST_F(GnomeDesktop, FullShotIsTheDesktopAtItsScale)
 {
     for (const int scale : {1, 2}) {
         SCOPED_TRACE(scale);
-        ASSERT_TRUE(session().setScale(scale));
         const QString output = session().home() + "/full.png";
-        // The desktop settles after a change of scale before its portal gives pictures again.
-        ASSERT_TRUE(runUntil([&] {
-            QFile::remove(output);
-            return session().run(session().binDir() + "/tavelin-capture", {"-x", "-m", output}).exitCode == 0;
-        }, waitLimitMs, 200));
+        ASSERT_TRUE(scaleSettled(scale, output));
         const QImage shot(output);
         const QImage desktop = session().screen();
         EXPECT_EQ(shot.size(), QSize(1920, 1080));
         EXPECT_TRUE(samePixels(shot, desktop));
         EXPECT_EQ(shot.dotsPerMeterX(), std::lround(scale / 0.0254 * 72));
+    }
+    ASSERT_TRUE(session().setScale(1));
+}
+
+// A shortcut of the user's in GNOME's keyboard settings runs "tavelin --capture-area"; a drag
+// on the selection gives the device pixels under it at 1x and 2x (an 800 x 600 drag at 2x was
+// 400 x 300 from half the place), and Ctrl+S saves them at the monitor's resolution.
+TEST_F(GnomeDesktop, BoundCommandCapturesTheDraggedAreaAtEachScale)
+{
+    ASSERT_TRUE(session().bind("<Control><Shift>2", session().binDir() + "/tavelin --capture-area"));
+    ASSERT_TRUE(setNoticeSeen(true));
+    tavelin = session().start(session().binDir() + "/tavelin", {});
+    ASSERT_TRUE(runUntil([] { return session().window(appId).has_value(); }, waitLimitMs, pollMs));
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        ASSERT_TRUE(scaleSettled(scale, session().home() + "/settled.png"));
+        const QImage desktop = session().screen();
+        ASSERT_TRUE(session().key("ctrl+shift+2"));
+        ASSERT_TRUE(runUntil([] { return session().window("tavelin-capture").has_value(); }, waitLimitMs, pollMs));
+        ASSERT_TRUE(session().drag({1000, 400}, {1800, 1000}));
+        ASSERT_TRUE(runUntil([] { return session().window(appId, editorTitle).has_value(); }, waitLimitMs, pollMs));
+        ASSERT_TRUE(session().key("ctrl+s"));
+        ASSERT_TRUE(runUntil([] { return savedFiles().size() == 1; }, waitLimitMs, pollMs));
+        const QImage saved(savedFiles().constFirst());
+        EXPECT_TRUE(samePixels(saved, desktop.copy(1000, 400, 800, 600)));
+        EXPECT_EQ(saved.dotsPerMeterX(), std::lround(scale / 0.0254 * 72));
+        QFile::remove(savedFiles().constFirst());
+        ASSERT_TRUE(runUntil([] { return !session().window(appId, editorTitle); }, waitLimitMs, pollMs));
     }
     ASSERT_TRUE(session().setScale(1));
 }
@@ -98,6 +151,7 @@ TEST_F(GnomeDesktop, FullShotIsTheDesktopAtItsScale)
 TEST_F(GnomeDesktop, WithoutATrayNoWindowPrecedesACaptureAndTheNoticeComesOnce)
 {
     const QString settingsTitle = text(S::settingsTitle, Lang::uk);
+    ASSERT_TRUE(setNoticeSeen(false));
     tavelin = session().start(session().binDir() + "/tavelin", {"--capture-full"});
     const QSet<QString> beforeEditor = programTitlesUntil([](const QSet<QString>& now) { return now.contains(editorTitle); });
     EXPECT_EQ(beforeEditor, QSet<QString>({editorTitle}));

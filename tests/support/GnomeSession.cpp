@@ -75,6 +75,27 @@ bool GnomeSession::setScreenshotAnswer(const QString& answer) const
     return desktop({"allow", answer}).exitCode == 0;
 }
 
+bool GnomeSession::bind(const QString& keys, const QString& command) const
+{
+    return desktop({"bind", keys, command}).exitCode == 0;
+}
+
+bool GnomeSession::input(const QStringList& command) const
+{
+    return run("python3", QStringList {m_dir.filePath("input.py"), m_dir.filePath("input.sock")} + command).exitCode == 0;
+}
+
+bool GnomeSession::key(const QString& combination) const
+{
+    return input({"key", combination});
+}
+
+bool GnomeSession::drag(const QPoint& from, const QPoint& to) const
+{
+    return input({"drag", QString::number(from.x()), QString::number(from.y()), QString::number(to.x()),
+                  QString::number(to.y())});
+}
+
 QList<GnomeSession::Window> GnomeSession::windows() const
 {
     return windowsFromJson(desktop({"windows"}).output);

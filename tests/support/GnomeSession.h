@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include "SessionScript.h"
 #include "SessionWindows.h"
 
@@ -43,6 +44,13 @@ public:
     bool setScale(double scale) const;
     // The stored answer to "may programs without a sandbox take screenshots?": yes, no or ask.
     bool setScreenshotAnswer(const QString& answer) const;
+    // A custom shortcut of the desktop's keyboard settings: `keys` ("<Control><Shift>2") runs
+    // `command`.
+    bool bind(const QString& keys, const QString& command) const;
+
+    // Presses the physical keys of `combination` ("ctrl+shift+2", "escape"), then lets them go.
+    bool key(const QString& combination) const;
+    bool drag(const QPoint& from, const QPoint& to) const;
 
     using Window = SessionWindow;
     QList<Window> windows() const;
@@ -50,6 +58,7 @@ public:
 
 private:
     Run desktop(const QStringList& arguments) const;
+    bool input(const QStringList& command) const;
 
     QTemporaryDir m_dir {QStringLiteral("/tmp/tavelin-gnome-XXXXXX")};
     SessionScript m_programs {QStringLiteral(TAVELIN_TEST_SUPPORT_DIR "/gnome-session.sh"), m_dir.path()};

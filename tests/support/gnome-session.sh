@@ -3,11 +3,13 @@
 # dbus-run-session: gnome-shell --headless with one virtual monitor (mutter starts Xwayland
 # too), PipeWire, xdg-desktop-portal with the backends of a plain GNOME install only (gnome,
 # gnome-shell, gtk), gsd-media-keys (custom keybindings) and, inside the shell, the test's probe
-# extension (tests/support/gnome/extension.js) to list windows and their app ids.
+# extension (tests/support/gnome/extension.js) to list windows and their app ids; keyboard and
+# pointer come from tests/support/gnome/input.py through mutter's RemoteDesktop.
 #
 #   gnome-session.sh start DIR      bring a session up in DIR; DIR/env holds its variables
 #   gnome-session.sh run DIR CMD…   run CMD inside the session, as its user
 #   gnome-session.sh stop DIR       end everything the session started
+#   (the input: gnome-session.sh run DIR python3 DIR/input.py DIR/input.sock key ctrl+shift+2)
 #
 # Pitfalls: gnome-shell refuses root and takes /run/systemd/seats as a promise of logind on a
 # system bus this container does not have (the session runs in a mount namespace where
@@ -20,7 +22,7 @@ bed_user=tavelin-gnome
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 op=${1:-}
 dir=${2:-}
-[ -n "$op" ] && [ -n "$dir" ] || { sed -n '2,16p' "$0"; exit 2; }
+[ -n "$op" ] && [ -n "$dir" ] || { sed -n '2,19p' "$0"; exit 2; }
 dir=$(cd "$dir" && pwd)
 
 . "$here/session-common.sh"
@@ -37,7 +39,7 @@ start() {
   cp "$here/gnome/extension.js" "$extension/extension.js"
   printf '{"uuid": "probe@tavelin-tests", "name": "test probe", "description": "windows for the tests", "shell-version": ["43"]}\n' \
     > "$extension/metadata.json"
-  cp "$here/gnome/desktop.py" "$dir/desktop.py"
+  cp "$here/gnome/desktop.py" "$here/gnome/input.py" "$dir/"
   cat > "$dir/system.conf" <<CONF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -81,6 +83,9 @@ dbus-update-activation-environment PATH HOME DISPLAY XAUTHORITY WAYLAND_DISPLAY 
   XDG_SESSION_DESKTOP XDG_RUNTIME_DIR DBUS_SYSTEM_BUS_ADDRESS DESKTOP_SESSION XDG_MENU_PREFIX
 /usr/libexec/gsd-media-keys > "$dir/gsd-media-keys.log" 2>&1 &
 helpers="$helpers $!"
+python3 "$dir/input.py" "$dir/input.sock" > "$dir/input.log" 2>&1 &
+helpers="$helpers $!"
+wait_for 'grep -q ready "$dir/input.log"' 100
 # Asking for the portal's interfaces starts it, and it starts its backends.
 wait_for 'gdbus introspect --session --dest org.freedesktop.portal.Desktop --object-path /org/freedesktop/portal/desktop 2>/dev/null | grep -q org.freedesktop.portal.Screenshot' 300
 cat > "$dir/env.tmp" <<ENV
@@ -114,5 +119,5 @@ case "$op" in
   start) start ;;
   stop) stop_session ;;
   run) shift 2; as_user bash -c '. "$0/env"; exec "$@"' "$dir" "$@" ;;
-  *) sed -n '2,16p' "$0"; exit 2 ;;
+  *) sed -n '2,19p' "$0"; exit 2 ;;
 esac

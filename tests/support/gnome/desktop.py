@@ -2,7 +2,9 @@
   desktop.py shot FILE.png     the shell's own screenshot of the whole desktop
   desktop.py scale SCALE       every monitor at SCALE (one of the mode's supported scales)
   desktop.py windows           the shell's windows as JSON (the probe extension)
-  desktop.py allow yes|no|ask  the stored answer to "may programs without a sandbox take screenshots?" """
+  desktop.py allow yes|no|ask  the stored answer to "may programs without a sandbox take screenshots?"
+  desktop.py bind KEYS COMMAND a custom shortcut, as Settings → Keyboard makes one: <Control><Shift>2 """
+import subprocess
 import sys
 import dbus
 
@@ -36,5 +38,11 @@ elif command == "allow":
                                           "/org/freedesktop/impl/portal/PermissionStore"),
                            "org.freedesktop.impl.portal.PermissionStore")
     store.SetPermission("screenshot", True, "screenshot", "", [sys.argv[2]])
+elif command == "bind":
+    schema = "org.gnome.settings-daemon.plugins.media-keys"
+    path = "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/custom0/"
+    for key, value in (("name", "Tavelin"), ("command", sys.argv[3]), ("binding", sys.argv[2])):
+        subprocess.run(["gsettings", "set", schema + ".custom-keybinding:" + path, key, value], check=True)
+    subprocess.run(["gsettings", "set", schema, "custom-keybindings", "['%s']" % path], check=True)
 else:
     sys.exit(__doc__)
