@@ -144,6 +144,41 @@ TEST_F(GnomeDesktop, BoundCommandCapturesTheDraggedAreaAtEachScale)
     ASSERT_TRUE(session().setScale(1));
 }
 
+// GNOME asks once, with the focus on Deny, and remembers the answer for every program without a
+// sandbox. Denied, the capture fails and the alert says so, its default button "Ask again"
+// forgets the answer; at the next capture the desktop asks again, and allowed, the editor opens.
+TEST_F(GnomeDesktop, DeniedPermissionIsToldAndCanBeAskedAgain)
+{
+    ASSERT_TRUE(session().setScreenshotAnswer("forget"));
+    ASSERT_TRUE(setNoticeSeen(true));
+    tavelin = session().start(session().binDir() + "/tavelin", {});
+    ASSERT_TRUE(runUntil([] { return session().window(appId).has_value(); }, waitLimitMs, pollMs));
+
+    EXPECT_EQ(session().run(session().binDir() + "/tavelin", {"--capture-full"}).exitCode, 0);
+    ASSERT_TRUE(runUntil([] { return session().isModal(); }, waitLimitMs, pollMs));
+    ASSERT_TRUE(session().key("return"));
+    const QString failed = text(S::captureFailedTitle, Lang::uk);
+    ASSERT_TRUE(runUntil([&] { return session().window(appId, failed).has_value(); }, waitLimitMs, pollMs));
+    EXPECT_EQ(session().screenshotAnswer(), "no");
+    // The desktop gives the alert no focus of its own: a click on its title bar, then Return for
+    // its default button.
+    const QRect alert = session().window(appId, failed)->frame;
+    ASSERT_TRUE(session().drag({alert.center().x(), alert.top() + 12}, {alert.center().x(), alert.top() + 12}));
+    ASSERT_TRUE(runUntil([&] {
+        const auto window = session().window(appId, failed);
+        return window && window->focused;
+    }, waitLimitMs, pollMs));
+    ASSERT_TRUE(session().key("return"));
+    EXPECT_TRUE(runUntil([] { return session().screenshotAnswer().isEmpty(); }, waitLimitMs, pollMs));
+
+    EXPECT_EQ(session().run(session().binDir() + "/tavelin", {"--capture-full"}).exitCode, 0);
+    ASSERT_TRUE(runUntil([] { return session().isModal(); }, waitLimitMs, pollMs));
+    ASSERT_TRUE(session().key("tab"));
+    ASSERT_TRUE(session().key("return"));
+    EXPECT_TRUE(runUntil([] { return session().window(appId, editorTitle).has_value(); }, waitLimitMs, pollMs));
+    EXPECT_EQ(session().screenshotAnswer(), "yes");
+}
+
 // Stock GNOME has no tray. A first start that asks for a capture (a bound key) shows no window
 // before the editor; a plain start shows the settings window and, the first time only, the
 // notice; a plain start while the program runs brings its settings window up. Every window says

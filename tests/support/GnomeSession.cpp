@@ -75,6 +75,16 @@ bool GnomeSession::setScreenshotAnswer(const QString& answer) const
     return desktop({"allow", answer}).exitCode == 0;
 }
 
+QString GnomeSession::screenshotAnswer() const
+{
+    return QString::fromUtf8(desktop({"answer"}).output).trimmed();
+}
+
+bool GnomeSession::isModal() const
+{
+    return desktop({"modal"}).exitCode == 0;
+}
+
 bool GnomeSession::bind(const QString& keys, const QString& command) const
 {
     return desktop({"bind", keys, command}).exitCode == 0;

@@ -42,8 +42,12 @@ public:
     QImage screen() const;
     // Every monitor at `scale`; false when the desktop refused it.
     bool setScale(double scale) const;
-    // The stored answer to "may programs without a sandbox take screenshots?": yes, no or ask.
+    // The stored answer to "may programs without a sandbox take screenshots?": yes, no, ask, or
+    // "forget" for none, so that the desktop asks and stores the user's answer.
     bool setScreenshotAnswer(const QString& answer) const;
+    QString screenshotAnswer() const;
+    // Whether a modal dialog of the shell's own (the permission's question) is up.
+    bool isModal() const;
     // A custom shortcut of the desktop's keyboard settings: `keys` ("<Control><Shift>2") runs
     // `command`.
     bool bind(const QString& keys, const QString& command) const;

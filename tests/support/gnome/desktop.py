@@ -2,7 +2,10 @@
   desktop.py shot FILE.png     the shell's own screenshot of the whole desktop
   desktop.py scale SCALE       every monitor at SCALE (one of the mode's supported scales)
   desktop.py windows           the shell's windows as JSON (the probe extension)
+  desktop.py modal             exit 0 when a modal dialog of the shell is up
   desktop.py allow yes|no|ask  the stored answer to "may programs without a sandbox take screenshots?"
+  desktop.py allow forget      no stored answer: the desktop asks
+  desktop.py answer            prints the stored answer
   desktop.py bind KEYS COMMAND a custom shortcut, as Settings → Keyboard makes one: <Control><Shift>2 """
 import subprocess
 import sys
@@ -33,11 +36,25 @@ elif command == "scale":
 elif command == "windows":
     probe = dbus.Interface(bus.get_object("org.tavelin.tests.Probe", "/org/tavelin/tests/Probe"), "org.tavelin.tests.Probe")
     print(probe.Windows())
-elif command == "allow":
+elif command == "modal":
+    probe = dbus.Interface(bus.get_object("org.tavelin.tests.Probe", "/org/tavelin/tests/Probe"), "org.tavelin.tests.Probe")
+    sys.exit(0 if probe.IsModal() else 1)
+elif command in ("allow", "answer"):
     store = dbus.Interface(bus.get_object("org.freedesktop.impl.portal.PermissionStore",
                                           "/org/freedesktop/impl/portal/PermissionStore"),
                            "org.freedesktop.impl.portal.PermissionStore")
-    store.SetPermission("screenshot", True, "screenshot", "", [sys.argv[2]])
+    if command == "answer":
+        try:
+            print(" ".join(store.Lookup("screenshot", "screenshot")[0].get("", [])))
+        except dbus.exceptions.DBusException:
+            pass
+    elif sys.argv[2] == "forget":
+        try:
+            store.DeletePermission("screenshot", "screenshot", "")
+        except dbus.exceptions.DBusException:
+            pass
+    else:
+        store.SetPermission("screenshot", True, "screenshot", "", [sys.argv[2]])
 elif command == "bind":
     schema = "org.gnome.settings-daemon.plugins.media-keys"
     path = "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/custom0/"
