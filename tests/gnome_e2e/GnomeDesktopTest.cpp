@@ -1,6 +1,7 @@
 // Tavelin on a stock GNOME 43 desktop, headless: no tray, the screenshot portal of GNOME's
 // backend, and monitors laid out in device pixels at whole-number scales.
 #include "support/GnomeSession.h"
+#include "support/LinkServer.h"
 #include "support/RunUntil.h"
 #include "support/SessionRequired.h"
 #include "support/SamePixels.h"
@@ -177,6 +178,32 @@ TEST_F(GnomeDesktop, DeniedPermissionIsToldAndCanBeAskedAgain)
     ASSERT_TRUE(session().key("return"));
     EXPECT_TRUE(runUntil([] { return session().window(appId, editorTitle).has_value(); }, waitLimitMs, pollMs));
     EXPECT_EQ(session().screenshotAnswer(), "yes");
+}
+
+// GNOME gives a client no layer of its own: the "Link copied" notice is one of the desktop's
+// notifications, with the same title and detail, and no window of the program's.
+TEST_F(GnomeDesktop, LinkNoticeIsADesktopNotification)
+{
+    LinkServer server([](const httplib::Request&, httplib::Response& response) {
+        response.set_content(R"({"url":"https://l.example/a1"})", "application/json");
+    });
+    ASSERT_EQ(session().run("sh", {"-c", "mkdir -p ~/.config/Tavelin ~/.local/share/Tavelin"
+                                         " && printf '[General]\\nshareServer=%s\\nnoTrayNoticeShown=true\\n' \"$0\""
+                                         " > ~/.config/Tavelin/Tavelin.conf"
+                                         " && (umask 077; printf key > ~/.local/share/Tavelin/share-token)",
+                                   server.address()}).exitCode, 0);
+    tavelin = session().start(session().binDir() + "/tavelin", {});
+    ASSERT_TRUE(runUntil([] { return session().window(appId).has_value(); }, waitLimitMs, pollMs));
+    EXPECT_EQ(session().run(session().binDir() + "/tavelin", {"--capture-full"}).exitCode, 0);
+    ASSERT_TRUE(runUntil([] { return session().window(appId, editorTitle).has_value(); }, waitLimitMs, pollMs));
+
+    ASSERT_TRUE(session().key("ctrl+l"));
+    const std::pair<QString, QString> notice {text(S::linkCopied, Lang::uk), "https://l.example/a1"};
+    EXPECT_TRUE(runUntil([&] { return session().notifications().contains(notice); }, waitLimitMs, pollMs));
+    EXPECT_TRUE(runUntil([] { return !session().window(appId, editorTitle); }, waitLimitMs, pollMs));
+    for (const GnomeSession::Window& window : session().windows())
+        EXPECT_FALSE(window.appId == appId && window.title != text(S::settingsTitle, Lang::uk))
+            << window.title.toStdString();
 }
 
 // Stock GNOME has no tray. A first start that asks for a capture (a bound key) shows no window

@@ -1,6 +1,9 @@
 #include "GnomeSession.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -109,6 +112,14 @@ bool GnomeSession::drag(const QPoint& from, const QPoint& to) const
 QList<GnomeSession::Window> GnomeSession::windows() const
 {
     return windowsFromJson(desktop({"windows"}).output);
+}
+
+QList<std::pair<QString, QString>> GnomeSession::notifications() const
+{
+    QList<std::pair<QString, QString>> notifications;
+    for (const QJsonValue value : QJsonDocument::fromJson(desktop({"notifications"}).output).array())
+        notifications.append({value.toObject().value("title").toString(), value.toObject().value("body").toString()});
+    return notifications;
 }
 
 std::optional<GnomeSession::Window> GnomeSession::window(const QString& appId, const QString& title) const

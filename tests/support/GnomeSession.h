@@ -58,6 +58,8 @@ public:
 
     using Window = SessionWindow;
     QList<Window> windows() const;
+    // The shell's notifications: title and body of each.
+    QList<std::pair<QString, QString>> notifications() const;
     std::optional<Window> window(const QString& appId, const QString& title = {}) const;
 
 private:

@@ -3,6 +3,7 @@
   desktop.py scale SCALE       every monitor at SCALE (one of the mode's supported scales)
   desktop.py windows           the shell's windows as JSON (the probe extension)
   desktop.py modal             exit 0 when a modal dialog of the shell is up
+  desktop.py notifications     the shell's notifications as JSON
   desktop.py allow yes|no|ask  the stored answer to "may programs without a sandbox take screenshots?"
   desktop.py allow forget      no stored answer: the desktop asks
   desktop.py answer            prints the stored answer
@@ -36,6 +37,9 @@ elif command == "scale":
 elif command == "windows":
     probe = dbus.Interface(bus.get_object("org.tavelin.tests.Probe", "/org/tavelin/tests/Probe"), "org.tavelin.tests.Probe")
     print(probe.Windows())
+elif command == "notifications":
+    probe = dbus.Interface(bus.get_object("org.tavelin.tests.Probe", "/org/tavelin/tests/Probe"), "org.tavelin.tests.Probe")
+    print(probe.Notifications())
 elif command == "modal":
     probe = dbus.Interface(bus.get_object("org.tavelin.tests.Probe", "/org/tavelin/tests/Probe"), "org.tavelin.tests.Probe")
     sys.exit(0 if probe.IsModal() else 1)

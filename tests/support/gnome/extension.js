@@ -1,6 +1,7 @@
 // The tests' probe inside gnome-shell: org.tavelin.tests.Probe on the session bus lists the
-// shell's windows (title, app id, frame, focus) and says whether a modal dialog of the shell's
-// own is up (the screenshot permission's), which no client may ask the shell for, without
+// shell's windows (title, app id, frame, focus), its notifications, and whether a modal dialog
+// of the shell's own is up (the screenshot permission's), which no client may ask the shell for,
+// without
 // turning on the shell's unsafe mode.
 const { Gio } = imports.gi;
 const Main = imports.ui.main;
@@ -8,11 +9,19 @@ const Main = imports.ui.main;
 const IFACE = `<node><interface name="org.tavelin.tests.Probe">
   <method name="Windows"><arg type="s" direction="out" name="json"/></method>
   <method name="IsModal"><arg type="b" direction="out" name="modal"/></method>
+  <method name="Notifications"><arg type="s" direction="out" name="json"/></method>
 </interface></node>`;
 
 class Probe {
     IsModal() {
         return Main.modalCount > 0;
+    }
+    Notifications() {
+        const all = [];
+        for (const source of Main.messageTray.getSources())
+            for (const notification of source.notifications)
+                all.push({title: notification.title, body: notification.bannerBodyText || ''});
+        return JSON.stringify(all);
     }
     Windows() {
         return JSON.stringify(global.get_window_actors().map(actor => {
