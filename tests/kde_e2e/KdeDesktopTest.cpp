@@ -6,6 +6,8 @@
 #include "support/SessionRequired.h"
 #include "support/StopProcess.h"
 
+#include "settings/Localization.h"
+
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -87,6 +89,20 @@ TEST_F(KdeDesktop, HotKeysAreTheDesktopsAndAPhysicalPressCaptures)
     ASSERT_TRUE(runUntil([] { return session().window("tavelin-capture").has_value(); }, waitLimitMs, pollMs));
     ASSERT_TRUE(session().drag({300, 200}, {700, 500}));
     ASSERT_TRUE(runUntil([] { return editors() == 1; }, waitLimitMs, pollMs));
+}
+
+// Every window says it is the desktop file's program (KDE shows its name and icon by it), and a
+// plain start while the program runs (from the launcher) brings the settings window up.
+TEST_F(KdeDesktop, WindowsNameTheDesktopFileAndAPlainSecondStartShowsTheSettings)
+{
+    ASSERT_TRUE(noticeSeen());
+    tavelin = session().start(session().binDir() + "/tavelin", {"--capture-full"});
+    ASSERT_TRUE(runUntil([] { return editors() == 1; }, waitLimitMs, pollMs));
+    EXPECT_EQ(session().run(session().binDir() + "/tavelin", {}).exitCode, 0);
+    const QString settingsTitle = text(S::settingsTitle, Lang::uk);
+    EXPECT_TRUE(runUntil([&] { return session().window(appId, settingsTitle).has_value(); }, waitLimitMs, pollMs));
+    for (const KdeSession::Window& window : session().windows())
+        EXPECT_EQ(window.appId, appId) << window.title.toStdString();
 }
 
 }
