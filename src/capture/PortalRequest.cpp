@@ -9,7 +9,6 @@
 namespace {
 
 const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
-constexpr int closeTimeoutMs = 2000;
 
 // The path the portal gives a request: our unique bus name without its colon and with its dots
 // turned into underscores, then the token.
@@ -26,12 +25,9 @@ PortalRequest::PortalRequest(QDBusConnection bus, Done done) : m_bus(std::move(b
 {
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
-        // Tell the portal we stopped waiting, so no dialog of its stays behind. The failure is
-        // reported once the portal has the message: a program that ends right after it would
-        // otherwise take the message with it.
-        const QDBusMessage close = QDBusMessage::createMethodCall(service, m_handle, requestInterface, QStringLiteral("Close"));
-        auto* closing = new QDBusPendingCallWatcher(m_bus.asyncCall(close, closeTimeoutMs), this);
-        connect(closing, &QDBusPendingCallWatcher::finished, this, [this] { finish({}); });
+        // Tell the portal we stopped waiting, so no dialog of its stays behind.
+        m_bus.asyncCall(QDBusMessage::createMethodCall(service, m_handle, requestInterface, QStringLiteral("Close")));
+        finish({});
     });
 }
 
