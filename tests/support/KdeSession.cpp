@@ -18,7 +18,7 @@ print("@MARK@ " + JSON.stringify(out));
 
 }
 
-KdeSession::KdeSession()
+KdeSession::KdeSession(int scale)
 {
     if (!m_dir.isValid()) {
         m_failure = QStringLiteral("no temporary folder");
@@ -36,6 +36,7 @@ KdeSession::KdeSession()
     starter.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("KDE_INPUT_PROGRAM", inputHelper);
+    environment.insert("SESSION_SCALE", QString::number(scale));
     starter.setProcessEnvironment(environment);
     starter.start("bash", {script, "start", m_dir.path()});
     if (!starter.waitForFinished(120000) || starter.exitStatus() != QProcess::NormalExit || starter.exitCode() != 0) {
@@ -71,6 +72,15 @@ bool KdeSession::drag(const QPoint& from, const QPoint& to) const
 {
     return input({"drag", QString::number(from.x()), QString::number(from.y()), QString::number(to.x()),
                   QString::number(to.y())});
+}
+
+QImage KdeSession::screen() const
+{
+    const QString path = home() + "/kwin-shot.png";
+    QFile::remove(path);
+    if (!input({"shot", path}))
+        return {};
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
 QList<KdeSession::Window> KdeSession::windows() const

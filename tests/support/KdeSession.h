@@ -3,6 +3,7 @@
 #include "SessionScript.h"
 #include "SessionWindows.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -18,7 +19,8 @@
 // folder.
 class KdeSession {
 public:
-    KdeSession();
+    // The output at `scale` (KWin's --scale), 1920 x 1080 points.
+    explicit KdeSession(int scale = 1);
     ~KdeSession();
     KdeSession(const KdeSession&) = delete;
     KdeSession& operator=(const KdeSession&) = delete;
@@ -46,6 +48,8 @@ public:
     // Presses the physical keys of `combination` ("ctrl+shift+2", "escape"), then lets them go.
     bool key(const QString& combination) const;
     bool drag(const QPoint& from, const QPoint& to) const;
+    // The desktop as KWin draws it, at its device pixels.
+    QImage screen() const;
 
 private:
     bool input(const QStringList& command) const;

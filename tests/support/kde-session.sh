@@ -2,8 +2,9 @@
 # A private headless KDE Plasma 5.27 Wayland session for the end-to-end tests, all inside one
 # dbus-run-session: kwin_wayland --virtual (with its own kglobalaccel and Xwayland), and the
 # portal front end, which starts xdg-desktop-portal-kde (Screenshot, GlobalShortcuts). Input
-# comes from the test program itself through org_kde_kwin_fake_input, which KWin grants only to
-# an executable whose .desktop file asks for it: KDE_INPUT_PROGRAM names that executable.
+# and KWin's own screenshots come from a helper (org_kde_kwin_fake_input, ScreenShot2), which
+# KWin grants only to an executable whose .desktop file asks for them: KDE_INPUT_PROGRAM names
+# it. SESSION_SCALE is the output's scale.
 #
 #   kde-session.sh start DIR      bring a session up in DIR; DIR/env holds its variables
 #   kde-session.sh run DIR CMD…   run CMD inside the session, as its user
@@ -37,6 +38,7 @@ Name=Tavelin tests' input
 Exec=$KDE_INPUT_PROGRAM
 NoDisplay=true
 X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input
+X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2
 DESKTOP
   fi
   cat > "$dir/inner.sh" <<'INNER'
@@ -48,7 +50,8 @@ export XDG_RUNTIME_DIR=$dir/runtime XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP
        KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 DESKTOP_SESSION=plasmawayland
 unset DISPLAY WAYLAND_DISPLAY
 w=${SESSION_SIZE%x*}; h=${SESSION_SIZE#*x}
-exec "$dir/bin/kwin_wayland" --virtual --width "$w" --height "$h" --socket wayland-kde --no-lockscreen --xwayland \
+exec "$dir/bin/kwin_wayland" --virtual --width "$w" --height "$h" --scale "${SESSION_SCALE:-1}" --socket wayland-kde \
+  --no-lockscreen --xwayland \
   --exit-with-session "$dir/session.sh" > "$dir/kwin.log" 2>&1
 INNER
   cat > "$dir/session.sh" <<'SESSION'
@@ -71,7 +74,7 @@ while [ ! -e "$dir/stop" ]; do sleep 0.2; done
 SESSION
   chmod +x "$dir/session.sh"
   chown -R "$bed_user": "$dir"
-  ( as_user setsid env SESSION_SIZE="${SESSION_SIZE:-1920x1080}" dbus-run-session -- bash "$dir/inner.sh" "$dir" \
+  ( as_user setsid env SESSION_SIZE="${SESSION_SIZE:-1920x1080}" SESSION_SCALE="${SESSION_SCALE:-1}" dbus-run-session -- bash "$dir/inner.sh" "$dir" \
       > "$dir/session.log" 2>&1 < /dev/null ) &
   echo $! > "$dir/session.pid"
   wait_for_session KDE
