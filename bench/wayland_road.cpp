@@ -133,7 +133,7 @@ public:
                 const CompositorEvents::News news = compositor.news();
                 if (news.bindingRun)
                     marks.see("binding_run", now);
-                if (news.mapped.contains("tavelin"))
+                if (news.mapped.contains("org.tavelin.Tavelin"))
                     marks.see("editor_shown", now);
             }
         };
@@ -149,7 +149,7 @@ public:
 
     void closeEditor()
     {
-        session().run("swaymsg", {"[app_id=tavelin title=^Tavelin$] kill"});
+        session().run("swaymsg", {"[app_id=org.tavelin.Tavelin title=^Tavelin$] kill"});
         runUntil([] { return !editorIsShown(); }, waitLimitMs, pollMs);
         QThread::msleep(300);
     }

@@ -49,7 +49,7 @@ void WaylandBoundCommandToEditor(benchmark::State& state)
         }
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         QThread::msleep(500);
-        session().run("swaymsg", {"[app_id=tavelin title=^Tavelin$] kill"});
+        session().run("swaymsg", {"[app_id=org.tavelin.Tavelin title=^Tavelin$] kill"});
         runUntil([] { return !editorIsShown(); }, waitLimitMs, pollMs);
     }
 }

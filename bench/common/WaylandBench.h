@@ -28,7 +28,7 @@ inline WaylandSession& session()
 // A window maps on Wayland only once it has its first frame.
 inline bool editorIsShown()
 {
-    return session().window("tavelin", "Tavelin").has_value();
+    return session().window("org.tavelin.Tavelin", "Tavelin").has_value();
 }
 
 // The program started from `path` inside the session, ended when this goes, its tray icon gone.

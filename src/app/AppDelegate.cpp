@@ -6,6 +6,8 @@
 #include "app/PortalShortcuts.h"
 #include "app/MenuKeys.h"
 #include "capture/Capture.h"
+#include "capture/ScreenshotPermission.h"
+#include "io/WaylandDisplay.h"
 #include "settings/Storage.h"
 #include "editor/EditorController.h"
 #include "settings/KeyTable.h"
@@ -23,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QUrl>
 
@@ -84,23 +87,28 @@ void AppDelegate::applicationDidFinishLaunching(const CommandLine::Arguments& ar
     // X11 trays show a mask icon as it is, black on a dark panel: they get the coloured mark.
     m_statusItem->setIcon(mark);
     rebuildMenu();
-    // A click opens the menu too, as on every panel where the icon has no other use.
-    connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason != QSystemTrayIcon::Trigger)
-            return;
-        const QRect icon = m_statusItem->geometry();
-        m_statusMenu->popup(icon.isValid() ? icon.bottomLeft() : QCursor::pos());
-    });
+    // A click opens the menu too, as on every X11 panel where the icon has no other use. A
+    // Wayland tray host shows the menu itself, where it belongs; a menu of ours would be a
+    // window that the compositor places anywhere.
+    if (!WaylandDisplay::isNamed())
+        connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason != QSystemTrayIcon::Trigger)
+                return;
+            const QRect icon = m_statusItem->geometry();
+            m_statusMenu->popup(icon.isValid() ? icon.bottomLeft() : QCursor::pos());
+        });
     m_statusItem->show();
 
-    // Wayland lets no client grab keys: the desktop's GlobalShortcuts portal holds them where
-    // there is one; elsewhere the user binds our capture commands in the desktop's settings.
-    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    // A Wayland session lets no client grab keys, whatever platform Qt talks to (Xwayland
+    // included): the desktop's GlobalShortcuts portal holds them where there is one; elsewhere
+    // the user binds our capture commands in the desktop's settings.
+    if (WaylandDisplay::isNamed()) {
         if (PortalShortcuts::isOffered()) {
             m_hotKeyWay = HotKeyWay::portal;
             const QPointer<AppDelegate> weak(this);
             m_portalShortcuts = std::make_unique<PortalShortcuts>(
-                [weak] { if (weak) weak->captureArea(); }, [weak] { if (weak) weak->captureFullScreen(); });
+                [weak] { if (weak) weak->captureArea(); }, [weak] { if (weak) weak->captureFullScreen(); },
+                [weak] { if (weak) weak->portalShortcutsFailed(); });
         } else {
             m_hotKeyWay = HotKeyWay::desktopCommands;
         }
@@ -108,7 +116,7 @@ void AppDelegate::applicationDidFinishLaunching(const CommandLine::Arguments& ar
     }
     registerHotKeys();
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        showWithoutTray();
+        showWithoutTray(!args.captureArea && !args.captureFull);
 
     SettingsNotifier& notifier = Settings::notifier();
     connect(&notifier, &SettingsNotifier::settingsChanged, this, &AppDelegate::settingsChanged, Qt::DirectConnection);
@@ -130,16 +138,31 @@ void AppDelegate::handleArguments(const CommandLine::Arguments& args)
 }
 
 // A program without a tray icon would be invisible: the settings window stands in for the
-// menu, with a way to quit, and one alert says why.
-void AppDelegate::showWithoutTray()
+// menu, with a way to quit, and an alert says why on the first start. A start that asks for a
+// capture shows neither: they would be in the picture.
+void AppDelegate::showWithoutTray(bool showWindows)
 {
     SettingsWindowController::shared().setQuitAction([this] { quit(); });
+    if (!showWindows)
+        return;
     openSettings();
+    if (Settings::noTrayNoticeShown())
+        return;
+    Settings::setNoTrayNoticeShown();
     m_noTrayAlert = std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Tavelin"), L(S::noTray),
                                                   QMessageBox::Ok);
     // It informs; the settings window beside it stays usable.
     m_noTrayAlert->setWindowModality(Qt::NonModal);
     m_noTrayAlert->show();
+}
+
+// The desktop offers the portal but its backend does not work: the bound commands serve, and
+// the settings window says so.
+void AppDelegate::portalShortcutsFailed()
+{
+    m_hotKeyWay = HotKeyWay::portalFailed;
+    m_portalShortcuts.reset();
+    SettingsWindowController::shared().setHotKeyWay(m_hotKeyWay);
 }
 
 void AppDelegate::buildMainMenu()
@@ -278,13 +301,21 @@ void AppDelegate::captureFinished(const Capture::Result& result)
     if (result.status != Capture::Result::Status::failed)
         return;
     // Only a Wayland session's pictures come from the desktop's portal; elsewhere the tool itself
-    // failed (it was killed, or could not write its picture).
-    const bool throughPortal = QGuiApplication::platformName() == QLatin1String("wayland");
-    auto* alert = new QMessageBox(QMessageBox::Warning, L(S::captureFailedTitle),
-                                  L(throughPortal ? S::captureFailedText : S::captureToolFailedText));
+    // failed (it was killed, or could not write its picture). A refusal the desktop remembers is
+    // not a fault of the screenshot service: the user can have the desktop ask again.
+    const bool throughPortal = WaylandDisplay::isNamed();
+    const bool isDenied = throughPortal && ScreenshotPermission::isDenied();
+    const S text = isDenied ? S::screenshotDenied : throughPortal ? S::captureFailedText : S::captureToolFailedText;
+    auto* alert = new QMessageBox(QMessageBox::Warning, L(S::captureFailedTitle), L(text));
     alert->setObjectName(QStringLiteral("captureFailedAlert"));
     alert->setTextFormat(Qt::PlainText);
     alert->setAttribute(Qt::WA_DeleteOnClose);
+    if (isDenied) {
+        QPushButton* askAgain = alert->addButton(L(S::askAgain), QMessageBox::AcceptRole);
+        alert->addButton(QMessageBox::Close);
+        alert->setDefaultButton(askAgain);
+        connect(askAgain, &QPushButton::clicked, alert, [] { ScreenshotPermission::askAgain(); });
+    }
     alert->show();
     alert->raise();
     alert->activateWindow();

@@ -41,7 +41,7 @@ public:
     HotKeyWay hotKeyWay() const { return m_hotKeyWay; }
     QSystemTrayIcon* statusItem() const { return m_statusItem.get(); }
     QMenuBar* mainMenu() const { return m_mainMenu.get(); }
-    // The alert shown at launch when the desktop has no system tray; null otherwise.
+    // The alert shown at the first launch on a desktop without a system tray; null otherwise.
     QMessageBox* noTrayAlert() const { return m_noTrayAlert.get(); }
 
 public slots:
@@ -66,7 +66,8 @@ private:
     // desktop is refused, not queued behind it.
     void startCapture(void (*capture)(Capture::Completion));
     void captureFinished(const Capture::Result& result);
-    void showWithoutTray();
+    void showWithoutTray(bool showWindows);
+    void portalShortcutsFailed();
 
     std::unique_ptr<QMenuBar> m_mainMenu;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;

@@ -64,6 +64,10 @@ QStringList trayRequests(const Arguments& args)
         requests << QStringLiteral("--capture-area");
     if (args.captureFull)
         requests << QStringLiteral("--capture-full");
+    // A plain start while the program runs (from the desktop's launcher, say) is a user looking
+    // for it: the running one shows its settings.
+    if (requests.isEmpty())
+        requests << QStringLiteral("--settings");
     return requests;
 }
 

@@ -37,7 +37,7 @@ Arguments parse(const QStringList& args);
 
 // What the tray program is asked to do, as a command line that `parse` reads back the same in
 // another process (the file after "--open" as an absolute file URL): a later start hands it to
-// the running program.
+// the running program. Asked for nothing, it asks for the settings window.
 QStringList trayRequests(const Arguments& args);
 
 // The text "--help" prints.

@@ -1,7 +1,7 @@
 #include "PortalShortcuts.h"
 
+#include "app/LayoutTrigger.h"
 #include "capture/PortalRequest.h"
-#include "settings/KeyCodes.h"
 #include "settings/Localization.h"
 
 #include <QDBusArgument>
@@ -10,14 +10,16 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QKeySequence>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
 const QString interfaceName = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString areaId = QStringLiteral("capture-area");
 const QString fullId = QStringLiteral("capture-full");
+const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 constexpr int answerTimeoutMs = 60000;
 
 // One entry of BindShortcuts' a(sa{sv}).
@@ -42,46 +44,46 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& s
     return argument;
 }
 
-// The trigger as the desktop's shortcut portal writes it: "CTRL+SHIFT+2".
-QString preferredTrigger(const Shortcut& shortcut)
-{
-    const std::optional<Qt::Key> key = KeyCodes::qtKey(shortcut.keyCode);
-    if (!key)
-        return {};
-    const Qt::KeyboardModifiers modifiers = KeyCodes::qtModifiers(shortcut.modifiers);
-    QStringList parts;
-    if (modifiers & Qt::ControlModifier)
-        parts << QStringLiteral("CTRL");
-    if (modifiers & Qt::AltModifier)
-        parts << QStringLiteral("ALT");
-    if (modifiers & Qt::ShiftModifier)
-        parts << QStringLiteral("SHIFT");
-    if (modifiers & Qt::MetaModifier)
-        parts << QStringLiteral("LOGO");
-    parts << QKeySequence(*key).toString(QKeySequence::PortableText);
-    return parts.join(QLatin1Char('+'));
-}
-
 PortalShortcut entry(const QString& id, S description, const Shortcut& shortcut)
 {
     return {id,
             {{QStringLiteral("description"), L(description)},
-             {QStringLiteral("preferred_trigger"), preferredTrigger(shortcut)}}};
+             {QStringLiteral("preferred_trigger"), LayoutTrigger::inSession(shortcut)}}};
+}
+
+QList<PortalShortcut> shortcutsFor(const Shortcut& area, const Shortcut& full)
+{
+    return {entry(areaId, S::menuArea, area), entry(fullId, S::menuFull, full)};
+}
+
+bool holdsBoth(const QList<PortalShortcut>& shortcuts)
+{
+    const auto holds = [&](const QString& id) {
+        return std::any_of(shortcuts.begin(), shortcuts.end(), [&](const PortalShortcut& held) { return held.id == id; });
+    };
+    return holds(areaId) && holds(fullId);
 }
 
 }
 
 Q_DECLARE_METATYPE(PortalShortcut)
 
-PortalShortcuts::PortalShortcuts(std::function<void()> areaAction, std::function<void()> fullAction)
+PortalShortcuts::PortalShortcuts(std::function<void()> areaAction, std::function<void()> fullAction,
+                                 std::function<void()> failed)
     : m_areaAction(std::move(areaAction))
     , m_fullAction(std::move(fullAction))
+    , m_failed(std::move(failed))
 {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
     QDBusConnection::sessionBus().connect(PortalRequest::service, PortalRequest::path, interfaceName,
                                           QStringLiteral("Activated"), this,
                                           SLOT(handleActivated(QDBusMessage)));
+}
+
+PortalShortcuts::~PortalShortcuts()
+{
+    closeSession();
 }
 
 bool PortalShortcuts::isOffered()
@@ -100,19 +102,28 @@ void PortalShortcuts::bind(const Shortcut& area, const Shortcut& full)
 {
     // Every settings change lands here; the desktop may ask the user about each binding, so
     // only a new combination is sent.
-    if (m_hasBound && area == m_area && full == m_full)
+    if (m_hasBinding && area == m_area && full == m_full)
         return;
+    m_hasBinding = true;
     m_area = area;
     m_full = full;
-    if (!m_session.isEmpty()) {
-        sendBinding();
+    // Some desktops (KDE Plasma 5.27) take shortcuts only when a session opens: a new
+    // combination goes with a new session.
+    if (m_isOpening) {
+        m_isStale = true;
         return;
     }
-    if (m_isOpening)
-        return;
+    closeSession();
+    openSession();
+}
+
+void PortalShortcuts::openSession()
+{
     m_isOpening = true;
+    m_isStale = false;
     const QPointer<PortalShortcuts> self(this);
-    const QVariantMap options {{QStringLiteral("session_handle_token"), QStringLiteral("tavelin")}};
+    const QVariantMap options {{QStringLiteral("session_handle_token"), QStringLiteral("tavelin")},
+                               {QStringLiteral("shortcuts"), QVariant::fromValue(shortcutsFor(m_area, m_full))}};
     PortalRequest::start(interfaceName, QStringLiteral("CreateSession"), {}, options, answerTimeoutMs,
                          [self](const PortalRequest::Response& response) {
         if (!self)
@@ -123,18 +134,47 @@ void PortalShortcuts::bind(const Shortcut& area, const Shortcut& full)
         self->m_session = handle.metaType() == QMetaType::fromType<QDBusObjectPath>()
             ? handle.value<QDBusObjectPath>().path()
             : handle.toString();
-        if (!self->m_session.isEmpty())
-            self->sendBinding();
+        if (self->m_session.isEmpty()) {
+            // Offered but not working (another desktop's backend, say): the bound commands serve.
+            self->m_failed();
+            return;
+        }
+        if (self->m_isStale) {
+            self->closeSession();
+            self->openSession();
+            return;
+        }
+        self->confirmBinding();
     });
 }
 
-void PortalShortcuts::sendBinding()
+// Desktops that took the shortcuts with the session list them; the others get them the
+// interface's way, which may show the user a dialog.
+void PortalShortcuts::confirmBinding()
 {
-    m_hasBound = true;
-    const QList<PortalShortcut> shortcuts {entry(areaId, S::menuArea, m_area), entry(fullId, S::menuFull, m_full)};
-    PortalRequest::start(interfaceName, QStringLiteral("BindShortcuts"),
-                         {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts), QString()},
-                         {}, answerTimeoutMs, [](const PortalRequest::Response&) {});
+    const QPointer<PortalShortcuts> self(this);
+    PortalRequest::start(interfaceName, QStringLiteral("ListShortcuts"), {QVariant::fromValue(QDBusObjectPath(m_session))},
+                         {}, answerTimeoutMs, [self](const PortalRequest::Response& response) {
+        if (!self || self->m_session.isEmpty())
+            return;
+        const QVariant listed = response.results.value(QStringLiteral("shortcuts"));
+        if (holdsBoth(qdbus_cast<QList<PortalShortcut>>(listed)))
+            return;
+        PortalRequest::start(interfaceName, QStringLiteral("BindShortcuts"),
+                             {QVariant::fromValue(QDBusObjectPath(self->m_session)), QVariant::fromValue(shortcutsFor(self->m_area, self->m_full)),
+                              QString()},
+                             {}, answerTimeoutMs, [](const PortalRequest::Response&) {});
+    });
+}
+
+void PortalShortcuts::closeSession()
+{
+    if (m_session.isEmpty())
+        return;
+    QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(PortalRequest::service, m_session, sessionInterface, QStringLiteral("Close")),
+        QDBus::NoBlock);
+    m_session.clear();
 }
 
 void PortalShortcuts::handleActivated(const QDBusMessage& activated)

@@ -83,6 +83,8 @@ int main(int argc, char** argv)
     // Qt ends the process when it cannot reach the display; its own words say why.
     RasterPlatform::chooseForFramedWindows();
     qInstallMessageHandler(CommandLine::reportPlatformFailure);
+    // The Wayland app id: desktops find the program's name and icon by its desktop file.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavelin.Tavelin"));
     QApplication app(argc, argv);
     qInstallMessageHandler(silent);
     Accessibility::install();

@@ -182,6 +182,22 @@ constexpr std::array<Texts, stringKeyCount> table{{
     {"The text reader took too long and was stopped. Nothing was blurred.",
      "Читання тексту тривало задовго, і його зупинено. Нічого не розмито.",
      "Чтение текста длилось слишком долго и было остановлено. Ничего не размыто."},
+    {"The desktop offers a shortcut service, but it did not work. Bind these commands to keys in the "
+     "desktop’s keyboard settings:",
+     "Стільниця пропонує службу комбінацій клавіш, але вона не спрацювала. Призначте клавіші цим "
+     "командам у налаштуваннях клавіатури стільниці:",
+     "Рабочий стол предлагает службу сочетаний клавиш, но она не сработала. Назначьте клавиши этим "
+     "командам в настройках клавиатуры рабочего стола:"},
+    {"Screenshot permission was denied. The desktop remembers that answer and refuses every "
+     "screenshot since. Choose “Ask again”: at the next capture the desktop asks once more, and "
+     "you can allow it.",
+     "Дозвіл на знімки екрана відхилено. Стільниця запам’ятала цю відповідь і відтоді відмовляє в "
+     "кожному знімку. Виберіть «Запитати знову»: під час наступного знімка стільниця запитає ще раз, "
+     "і ви зможете дозволити.",
+     "Разрешение на снимки экрана отклонено. Рабочий стол запомнил этот ответ и с тех пор отказывает "
+     "в каждом снимке. Выберите «Спросить снова»: при следующем снимке рабочий стол спросит ещё раз, "
+     "и вы сможете разрешить."},
+    {"Ask again", "Запитати знову", "Спросить снова"},
 }};
 
 const QString placeholder = QStringLiteral("%@");

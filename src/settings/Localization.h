@@ -98,9 +98,12 @@ enum class S {
     readingNoLanguages,
     readingStopped,
     readingTooSlow,
+    hotkeysPortalFailed,
+    screenshotDenied,
+    askAgain,
 };
-inline constexpr int stringKeyCount = 79;
-static_assert(static_cast<int>(S::readingTooSlow) + 1 == stringKeyCount);
+inline constexpr int stringKeyCount = 82;
+static_assert(static_cast<int>(S::askAgain) + 1 == stringKeyCount);
 
 // The text of `key` in `lang`.
 QString text(S key, Lang lang);

@@ -16,6 +16,7 @@ const QString areaShortcutKey = QStringLiteral("areaShortcut");
 const QString fullShortcutKey = QStringLiteral("fullShortcut");
 const QString saveFolderKey = QStringLiteral("saveFolder");
 const QString shareServerKey = QStringLiteral("shareServer");
+const QString noTrayNoticeShownKey = QStringLiteral("noTrayNoticeShown");
 
 std::unique_ptr<QSettings>& storeSlot()
 {
@@ -174,6 +175,17 @@ WriteResult setShareToken(const QString& token)
 bool shareConfigured()
 {
     return !shareServer().isEmpty() && !TokenStore::read().isEmpty();
+}
+
+bool noTrayNoticeShown()
+{
+    const QVariant value = store().value(noTrayNoticeShownKey);
+    return value.typeId() == QMetaType::Bool ? value.toBool() : value.toString() == QLatin1String("true");
+}
+
+void setNoTrayNoticeShown()
+{
+    write(noTrayNoticeShownKey, true);
 }
 
 void resetToDefaults()

@@ -61,7 +61,11 @@ WriteResult setShareToken(const QString& token);
 // Both a server and an access key are set.
 bool shareConfigured();
 
-// Back to the default shortcuts and folder; language, server and key stay.
+// Whether the notice that the desktop has no system tray was shown once; no notification.
+bool noTrayNoticeShown();
+void setNoTrayNoticeShown();
+
+// Back to the default shortcuts and folder; language, server, key and the no-tray notice stay.
 void resetToDefaults();
 
 // Drops what was read of the settings file, so that the next getter reads the file anew, as a

@@ -72,13 +72,13 @@ QWidget* hotKeyWayNote(HotKeyWay way)
 {
     if (way == HotKeyWay::portal)
         return hintLabel(L(S::hotkeysByPortal));
-    if (way != HotKeyWay::desktopCommands)
+    if (way != HotKeyWay::desktopCommands && way != HotKeyWay::portalFailed)
         return nullptr;
     auto* note = new QWidget;
     note->setObjectName(QStringLiteral("hotKeyCommands"));
     auto* lines = new QVBoxLayout(note);
     lines->setContentsMargins(QMargins());
-    lines->addWidget(hintLabel(L(S::hotkeysByCommands)));
+    lines->addWidget(hintLabel(L(way == HotKeyWay::portalFailed ? S::hotkeysPortalFailed : S::hotkeysByCommands)));
     auto* commands = new QLabel(QStringLiteral("tavelin --capture-area\ntavelin --capture-full"));
     commands->setTextFormat(Qt::PlainText);
     commands->setTextInteractionFlags(Qt::TextSelectableByMouse);

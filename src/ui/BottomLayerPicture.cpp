@@ -1,8 +1,8 @@
 #include "ui/BottomLayerPicture.h"
 
+#include "io/WaylandDisplay.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
 
-#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <wayland-client.h>
 
@@ -18,7 +18,8 @@ void forgotten(void*, wl_registry*, uint32_t) {}
 
 std::unique_ptr<BottomLayerPicture> BottomLayerPicture::create()
 {
-    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+    // Without a name, libwayland would try "wayland-0" of whatever session this is.
+    if (!WaylandDisplay::isNamed())
         return nullptr;
     wl_display* display = wl_display_connect(nullptr);
     if (!display)

@@ -1,6 +1,8 @@
 #include "ui/Toast.h"
 
+#include "io/WaylandDisplay.h"
 #include "ui/BottomLayerPicture.h"
+#include "ui/DesktopNotice.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -69,14 +71,18 @@ public:
     }
 
     // On the desktop's top layer where the compositor offers one (a Wayland client cannot place
-    // a window, and a window would take the focus); else as a window of its own.
-    void showNear(int distanceAboveBottom)
+    // a window, and a window would take the focus); else, on X11, as a window of its own.
+    // False when neither can be.
+    [[nodiscard]] bool showNear(int distanceAboveBottom)
     {
         if ((m_layer = BottomLayerPicture::create()) && m_layer->show(picture(), distanceAboveBottom))
-            return;
+            return true;
         m_layer.reset();
+        if (WaylandDisplay::isNamed())
+            return false;
         placeOnPrimaryScreen(distanceAboveBottom);
         show();
+        return true;
     }
 
     void takeOff()
@@ -136,7 +142,11 @@ void show(const QString& title, const QString& detail, std::chrono::milliseconds
         current->deleteLater();
     }
     auto* panel = new Panel(title, detail);
-    panel->showNear(distanceAboveBottom);
+    if (!panel->showNear(distanceAboveBottom)) {
+        delete panel;
+        DesktopNotice::show(title, detail, lifetime);
+        return;
+    }
     current = panel;
     // Bound to the panel: a replaced panel is deleted and its timer goes with it.
     QTimer::singleShot(lifetime, panel, [panel] {

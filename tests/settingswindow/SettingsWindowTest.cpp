@@ -519,17 +519,19 @@ QStringList labelTexts(const QWidget* window)
 }
 
 // Where the program cannot grab keys, the window says how the shortcuts reach it: held by the
-// desktop, or the two commands for the user to bind.
+// desktop, or the two commands for the user to bind, and why when the desktop's service failed.
 TEST_F(SettingsWindowTest, SaysHowTheShortcutsReachTheProgram)
 {
     const struct {
         HotKeyWay way;
         bool portalNote;
-        bool commands;
+        bool commandsNote;
+        bool failureNote;
     } cases[] = {
-        {HotKeyWay::keyGrabs, false, false},
-        {HotKeyWay::portal, true, false},
-        {HotKeyWay::desktopCommands, false, true},
+        {HotKeyWay::keyGrabs, false, false, false},
+        {HotKeyWay::portal, true, false, false},
+        {HotKeyWay::desktopCommands, false, true, false},
+        {HotKeyWay::portalFailed, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.way));
@@ -537,8 +539,9 @@ TEST_F(SettingsWindowTest, SaysHowTheShortcutsReachTheProgram)
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QStringList texts = labelTexts(window());
         EXPECT_EQ(texts.contains(L(S::hotkeysByPortal)), c.portalNote);
-        EXPECT_EQ(texts.contains(L(S::hotkeysByCommands)), c.commands);
-        EXPECT_EQ(texts.contains("tavelin --capture-area\ntavelin --capture-full"), c.commands);
+        EXPECT_EQ(texts.contains(L(S::hotkeysByCommands)), c.commandsNote);
+        EXPECT_EQ(texts.contains(L(S::hotkeysPortalFailed)), c.failureNote);
+        EXPECT_EQ(texts.contains("tavelin --capture-area\ntavelin --capture-full"), c.commandsNote || c.failureNote);
     }
     controller().setHotKeyWay(HotKeyWay::keyGrabs);
 }

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -94,6 +95,8 @@ protected:
     {
         Settings::resetToDefaults();
         Settings::setLanguage(Lang::uk);
+        // As on the first start on this desktop.
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Tavelin", "Tavelin").remove("noTrayNoticeShown");
     }
     void TearDown() override
     {
@@ -221,6 +224,32 @@ TEST_F(AppDelegateTest, WithoutATrayTheSettingsWindowStandsInAndOffersQuit)
     const_cast<std::unique_ptr<AppDelegate>&>(delegate).reset();
     SettingsWindowController::shared().show();
     EXPECT_EQ(window->findChild<QPushButton*>("quitButton"), nullptr);
+}
+
+// The notice is said once, on the first start; a start that asks for a capture (a key the
+// desktop runs "tavelin --capture-area" for) shows no window that would be in the picture.
+TEST_F(AppDelegateTest, WithoutATrayTheNoticeComesOnceAndNoWindowPrecedesACapture)
+{
+    const struct {
+        const char* name;
+        QStringList args;
+        bool settingsShown;
+        bool noticeShown;
+    } starts[] = {
+        {"a capture at the first start", {"tavelin", "--capture-full"}, false, false},
+        {"the first plain start", {"tavelin"}, true, true},
+        {"a later plain start", {"tavelin"}, true, false},
+        {"a later capture", {"tavelin", "--capture-area"}, false, false},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.name);
+        const auto delegate = launch(start.args);
+        QWidget* window = SettingsWindowController::shared().window();
+        EXPECT_EQ(window && window->isVisible(), start.settingsShown);
+        EXPECT_EQ(delegate->noTrayAlert() && delegate->noTrayAlert()->isVisible(), start.noticeShown);
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            shown->hide();
+    }
 }
 
 TEST_F(AppDelegateTest, SharedIsTheLaunchedDelegateWhileItLives)

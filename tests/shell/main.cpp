@@ -1,5 +1,6 @@
 #include "TestDisplay.h"
 
+#include "support/PrivateBus.h"
 #include "support/TestHome.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ XvfbServer& testDisplay()
 }
 
 // Global hot keys need a real X server: this program starts its own Xvfb and talks to it
-// through Qt's xcb platform.
+// through Qt's xcb platform, and its own session bus.
 int main(int argc, char** argv)
 {
     TestHome::install();
@@ -31,6 +32,12 @@ int main(int argc, char** argv)
     int status = 0;
     {
         QApplication app(argc, argv);
+        // A session bus of the program's own, where tests put the desktop services they need;
+        // nothing has used the session bus yet.
+        PrivateBus bus;
+        if (bus.address().isEmpty())
+            return 1;
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toLocal8Bit());
         status = RUN_ALL_TESTS();
     }
     server.reset();

@@ -1,6 +1,5 @@
 #include "WaylandSession.h"
 
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -28,12 +27,6 @@ void collectWindows(const QJsonObject& node, QList<WaylandSession::Window>& wind
             collectWindows(child.toObject(), windows);
 }
 
-bool copyExecutable(const QString& from, const QString& to)
-{
-    return QFile::copy(from, to)
-        && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-}
 
 }
 
@@ -47,8 +40,7 @@ WaylandSession::WaylandSession(const QString& extraConfig)
     m_dir.setAutoRemove(true);
     QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
                                            | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
-    if (!QDir().mkpath(binDir()) || !copyExecutable(TAVELIN_BINARY_DIR "/tavelin", binDir() + "/tavelin")
-        || !copyExecutable(TAVELIN_BINARY_DIR "/tavelin-capture", binDir() + "/tavelin-capture")) {
+    if (!SessionScript::copyPrograms(binDir())) {
         m_failure = QStringLiteral("cannot copy the programs into ") + binDir();
         return;
     }
@@ -103,24 +95,12 @@ QProcessEnvironment WaylandSession::displayEnvironment() const
 
 std::unique_ptr<QProcess> WaylandSession::start(const QString& program, const QStringList& arguments) const
 {
-    auto process = std::make_unique<QProcess>();
-    process->start("bash", QStringList {script, "run", m_dir.path(), program} + arguments);
-    return process;
+    return m_programs.start(program, arguments);
 }
 
 WaylandSession::Run WaylandSession::run(const QString& program, const QStringList& arguments, int timeoutMs) const
 {
-    auto process = start(program, arguments);
-    Run result;
-    if (!process->waitForFinished(timeoutMs)) {
-        process->kill();
-        process->waitForFinished(2000);
-        return result;
-    }
-    result.output = process->readAllStandardOutput();
-    if (process->exitStatus() == QProcess::NormalExit)
-        result.exitCode = process->exitCode();
-    return result;
+    return m_programs.run(program, arguments, timeoutMs);
 }
 
 QImage WaylandSession::screen(const QString& output) const

@@ -2,6 +2,8 @@
 
 #include "VncInput.h"
 
+#include "SessionScript.h"
+
 #include <QProcess>
 #include <QMap>
 #include <QProcessEnvironment>
@@ -42,10 +44,7 @@ public:
 
     // Starts `program` inside the session; the process object ends it when it goes away.
     std::unique_ptr<QProcess> start(const QString& program, const QStringList& arguments) const;
-    struct Run {
-        int exitCode = -1; // -1 when it did not end normally in time
-        QByteArray output;
-    };
+    using Run = SessionScript::Run;
     Run run(const QString& program, const QStringList& arguments, int timeoutMs = 30000) const;
 
     // The screen as the compositor shows it, straight from wlr-screencopy (grim): every output,
@@ -70,6 +69,7 @@ public:
 
 private:
     QTemporaryDir m_dir {QStringLiteral("/tmp/tavelin-wayland-XXXXXX")};
+    SessionScript m_programs {QStringLiteral(TAVELIN_TEST_SUPPORT_DIR "/wayland-session.sh"), m_dir.path()};
     bool m_isRunning = false;
     QString m_failure;
     std::unique_ptr<VncInput> m_input;

@@ -1,6 +1,7 @@
 #include "DesktopFixture.h"
 
 #include "support/RunUntil.h"
+#include "support/SessionRequired.h"
 
 namespace {
 constexpr int waitLimitMs = 20000;
@@ -20,12 +21,7 @@ void DesktopFixture::TearDownTestSuite()
 
 void DesktopFixture::SetUp()
 {
-    if (s_session->isRunning())
-        return;
-    const std::string why = "no headless Wayland session: " + s_session->failure().toStdString();
-    if (qEnvironmentVariable("CI") == QLatin1String("true"))
-        FAIL() << why;
-    GTEST_SKIP() << why;
+    REQUIRE_SESSION(*s_session, "Wayland");
 }
 
 bool DesktopFixture::waitForWindow(const QString& appId, const QString& title)
@@ -36,23 +32,6 @@ bool DesktopFixture::waitForWindow(const QString& appId, const QString& title)
 bool DesktopFixture::waitForNoWindow(const QString& appId, const QString& title)
 {
     return runUntil([&] { return !session().window(appId, title).has_value(); }, waitLimitMs, pollMs);
-}
-
-testing::AssertionResult DesktopFixture::samePixels(const QImage& actual, const QImage& expected)
-{
-    if (actual.isNull())
-        return testing::AssertionFailure() << "no picture";
-    if (actual.size() != expected.size())
-        return testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height() << " instead of "
-                                           << expected.width() << "x" << expected.height();
-    const QImage a = actual.convertToFormat(QImage::Format_RGB32);
-    const QImage b = expected.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return testing::AssertionFailure() << "first difference at " << x << "," << y << ": " << std::hex
-                                                   << a.pixel(x, y) << " instead of " << b.pixel(x, y);
-    return testing::AssertionSuccess();
 }
 
 testing::AssertionResult DesktopFixture::wholeAndCentredIn(const QRect& window, const QRect& area)

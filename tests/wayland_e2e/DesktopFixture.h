@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/SamePixels.h"
 #include "support/WaylandSession.h"
 
 #include <QImage>
@@ -26,11 +27,14 @@ protected:
     // Whether a window (its rect, without the title bar) lies wholly in `area` and is centred
     // across it: where a compositor puts a floating window that fits.
     static testing::AssertionResult wholeAndCentredIn(const QRect& window, const QRect& area);
-    // Same size and pixels; says where they differ.
-    static testing::AssertionResult samePixels(const QImage& actual, const QImage& expected);
+    static testing::AssertionResult samePixels(const QImage& actual, const QImage& expected)
+    {
+        return ::samePixels(actual, expected);
+    }
 
     static inline const QString toolAppId = QStringLiteral("tavelin-capture");
-    static inline const QString programAppId = QStringLiteral("tavelin");
+    // The desktop file's name: desktops find the program's name and icon by it.
+    static inline const QString programAppId = QStringLiteral("org.tavelin.Tavelin");
 
 private:
     static inline std::unique_ptr<WaylandSession> s_session;

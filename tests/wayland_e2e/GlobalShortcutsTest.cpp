@@ -1,9 +1,9 @@
 // The tray program where the desktop offers the GlobalShortcuts portal. Debian 12 has no
-// desktop backend for it that runs headless, so a portal of this test stands in: it records
-// the shortcuts bound through it and reports one pressed; the screenshot portal beside it
-// hands over a known picture.
+// desktop backend for it that runs headless, so a portal of this test stands in: it takes the
+// shortcuts the interface's way, through BindShortcuts, records them and reports one pressed;
+// the screenshot portal beside it hands over a known picture.
 #include "DesktopFixture.h"
-#include "PrivateBus.h"
+#include "support/PrivateBus.h"
 
 #include "support/RunUntil.h"
 #include "support/StopProcess.h"
@@ -118,8 +118,9 @@ TEST_F(GlobalShortcuts, BothAreBoundAndAPressOpensAnEditor)
     tavelin.setProcessEnvironment(environment);
     tavelin.start(session().binDir() + "/tavelin", {});
     ASSERT_TRUE(runUntil([&] { return portal.boundTriggers.size() == 2; }, 20000, 20));
-    EXPECT_EQ(portal.boundTriggers.value("capture-area"), "CTRL+SHIFT+2");
-    EXPECT_EQ(portal.boundTriggers.value("capture-full"), "CTRL+SHIFT+1");
+    // What the session's US layout makes of Ctrl+Shift+2 and Ctrl+Shift+1.
+    EXPECT_EQ(portal.boundTriggers.value("capture-area"), "CTRL+at");
+    EXPECT_EQ(portal.boundTriggers.value("capture-full"), "CTRL+exclam");
 
     portal.press("capture-full");
     EXPECT_TRUE(runUntil([] { return session().window(programAppId, "Tavelin").has_value(); }, 20000, 50));

@@ -2,7 +2,7 @@
 // to: one that never answers, refuses, or answers before its own reply. It runs on a private
 // session bus of this test, with the Wayland session for its display.
 #include "DesktopFixture.h"
-#include "PrivateBus.h"
+#include "support/PrivateBus.h"
 
 #include "support/RunUntil.h"
 
@@ -20,12 +20,24 @@ namespace {
 
 enum class Answer { never, refused, cancelled, pictureBeforeReply };
 
+// A request left unanswered, which the caller closes when it stops waiting.
+class FakeRequest : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Request")
+public:
+    int closes = 0;
+
+public slots:
+    void Close() { ++closes; }
+};
+
 class FakeScreenshotPortal : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
 public:
     Answer answer = Answer::never;
     QString picturePath;
+    FakeRequest request;
 
 public slots:
     QDBusObjectPath Screenshot(const QString&, const QVariantMap& options)
@@ -34,8 +46,10 @@ public slots:
         sender.replace('.', '_');
         const QString handle = "/org/freedesktop/portal/desktop/request/" + sender + "/"
             + options.value("handle_token").toString();
-        if (answer == Answer::never)
+        if (answer == Answer::never) {
+            connection().registerObject(handle, &request, QDBusConnection::ExportAllSlots);
             return QDBusObjectPath(handle);
+        }
         QDBusMessage response = QDBusMessage::createSignal(handle, "org.freedesktop.portal.Request", "Response");
         const uint code = answer == Answer::pictureBeforeReply ? 0 : answer == Answer::cancelled ? 1 : 2;
         QVariantMap results;
@@ -65,6 +79,8 @@ TEST_F(PortalFaults, OnlyAPictureIsACaptureAndThePortalsFileIsRemoved)
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, qRgb(x, y, (x * y) & 255));
 
+    // A request without a dialog has nothing to cancel: "cancelled" is the backend failing (KDE's
+    // without a Pictures folder, which the tool makes before it asks).
     const struct {
         const char* name;
         bool portalPresent;
@@ -75,13 +91,15 @@ TEST_F(PortalFaults, OnlyAPictureIsACaptureAndThePortalsFileIsRemoved)
         {"no portal on the bus", false, Answer::never, "PNG", 2},
         {"never answers", true, Answer::never, "PNG", 2},
         {"refused", true, Answer::refused, "PNG", 2},
-        {"cancelled by the user", true, Answer::cancelled, "PNG", 1},
+        {"cancelled", true, Answer::cancelled, "PNG", 2},
         {"PNG before the reply", true, Answer::pictureBeforeReply, "PNG", 0},
         {"BMP before the reply", true, Answer::pictureBeforeReply, "BMP", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         portal.answer = c.answer;
+        portal.request.closes = 0;
+        const QString home = folder.filePath(QString("home-%1").arg(int(&c - cases)));
         if (c.portalPresent)
             ASSERT_TRUE(connection.registerService("org.freedesktop.portal.Desktop"));
         else
@@ -94,6 +112,8 @@ TEST_F(PortalFaults, OnlyAPictureIsACaptureAndThePortalsFileIsRemoved)
         QProcessEnvironment environment = session().displayEnvironment();
         environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
         environment.insert("TAVELIN_PORTAL_TIMEOUT_MS", "1500");
+        environment.insert("HOME", home);
+        environment.remove("XDG_CONFIG_HOME");
         tool.setProcessEnvironment(environment);
         tool.start(session().binDir() + "/tavelin-capture", {"-x", "-m", output});
         ASSERT_TRUE(runUntil([&] { return tool.state() == QProcess::NotRunning; }, 30000, 20));
@@ -101,6 +121,9 @@ TEST_F(PortalFaults, OnlyAPictureIsACaptureAndThePortalsFileIsRemoved)
         EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(tool.exitCode(), c.exitStatus);
         EXPECT_EQ(QFileInfo::exists(output), c.exitStatus == 0);
+        EXPECT_TRUE(QFileInfo(home + "/Pictures").isDir());
+        // Given up on, the request is closed, so that no dialog of the desktop stays behind.
+        EXPECT_EQ(portal.request.closes, c.portalPresent && c.answer == Answer::never ? 1 : 0);
         if (c.exitStatus == 0) {
             const QImage shot(output);
             EXPECT_TRUE(samePixels(shot, picture));

@@ -189,11 +189,21 @@ TEST_F(WaylandTrayApp, SettingsWindowFloatsWholeAndCentred)
     EXPECT_TRUE(wholeAndCentredIn(settings.rect, workspace()));
 }
 
+// Started again from the desktop's launcher, the program hands over and the running one shows
+// its settings window: nothing else would appear.
+TEST_F(WaylandTrayApp, PlainSecondStartShowsTheSettingsWindow)
+{
+    ASSERT_TRUE(start());
+    EXPECT_EQ(handOver({}), 0);
+    EXPECT_TRUE(waitForWindow(programAppId, L(S::settingsTitle)));
+    EXPECT_EQ(tavelin->state(), QProcess::Running);
+}
+
 // Where the desktop floats the editor (sway by a rule of the user's), the size it asks for
 // fits the output, title bar included, and the compositor centres it there.
 TEST_F(WaylandTrayApp, FloatingEditorFitsAndIsCentred)
 {
-    session().run("swaymsg", {"for_window [app_id=\"tavelin\" title=\"^Tavelin$\"] floating enable"});
+    session().run("swaymsg", {"for_window [app_id=\"org.tavelin.Tavelin\" title=\"^Tavelin$\"] floating enable"});
     ASSERT_TRUE(start());
     EXPECT_EQ(handOver({"--capture-full"}), 0);
     ASSERT_TRUE(runUntil(editorIsShown, waitLimitMs, pollMs));

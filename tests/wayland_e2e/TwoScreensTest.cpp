@@ -178,7 +178,7 @@ TEST_F(WaylandTwoScreens, DragAcrossTheScreensTakesTheRectangleDragged)
 // editor asks for must fit there, so that the compositor can centre it whole.
 TEST_F(WaylandTwoScreens, FloatingEditorFitsTheSmallerScreenItOpensOn)
 {
-    session().run("swaymsg", {"for_window [app_id=\"tavelin\" title=\"^Tavelin$\"] floating enable"});
+    session().run("swaymsg", {"for_window [app_id=\"org.tavelin.Tavelin\" title=\"^Tavelin$\"] floating enable"});
     session().run("swaymsg", {"focus", "output", secondOutput});
     const auto tavelin = session().start(session().binDir() + "/tavelin", {});
     ASSERT_TRUE(runUntil([] { return session().trayHoldsAnIcon(); }, 20000, 50));

@@ -6,10 +6,12 @@
 #include "io/Resolution.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -53,19 +55,31 @@ CaptureResult captured(QImage image, double unit)
     return {CaptureResult::Status::captured, std::move(image), {}};
 }
 
+// The unit of a part of the picture: that of the screen showing its middle, since a selection
+// may reach over several.
+double unitOf(const QRect& part, const ScreensInPicture& screens)
+{
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screens.area(screen).contains(part.center()))
+            return screens.unit(screen);
+    return screens.unit(QGuiApplication::primaryScreen());
+}
+
 // The primary screen's part of the portal's picture. When that is the whole picture, a PNG
 // only gets its scale stated, which is much quicker at 5K than decoding and encoding it again.
 CaptureResult primaryScreen(const QByteArray& contents)
 {
     const QSize size = pictureSize(contents);
     const ScreensInPicture screens(size);
-    const QRect area = screens.area(QGuiApplication::primaryScreen());
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect area = screens.area(primary);
+    const double unit = screens.unit(primary);
     if (area.size() == size)
-        if (const auto png = PngResolution::withResolution(contents, Resolution::dotsPerMetre(screens.unit())))
+        if (const auto png = PngResolution::withResolution(contents, Resolution::dotsPerMetre(unit)))
             return {CaptureResult::Status::captured, {}, *png};
     if (area.isEmpty())
         return failure();
-    return captured(decoded(contents).copy(area), screens.unit());
+    return captured(decoded(contents).copy(area), unit);
 }
 
 }
@@ -80,13 +94,14 @@ int PortalBackend::timeoutMs()
 void PortalBackend::capture(CaptureMode mode, std::function<void(CaptureResult)> done)
 {
     m_done = std::move(done);
+    // Some backends (KDE Plasma 5.27) write the shot into the user's Pictures folder and fail
+    // without it; a fresh account may not have it yet.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     const QVariantMap options {{QStringLiteral("interactive"), false}};
     PortalRequest::start(QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"),
                          {QString()}, options, timeoutMs(), [this, mode](const PortalRequest::Response& response) {
-        if (response.status == PortalRequest::Response::Status::cancelled) {
-            finish({CaptureResult::Status::cancelled, {}, {}});
-            return;
-        }
+        // A request without a dialog has nothing the user could cancel: "cancelled" is the
+        // backend's own failure, which the user must be told about.
         const QByteArray contents = response.status == PortalRequest::Response::Status::success
             ? takeFile(QUrl(response.results.value(QStringLiteral("uri")).toString()))
             : QByteArray();
@@ -106,13 +121,13 @@ void PortalBackend::select(const QImage& picture)
 {
     const ScreensInPicture screens(picture.size());
     const auto placementOf = [&screens](QScreen* screen) {
-        return ScreenOverlays::Placement{screens.area(screen), screens.unit()};
+        return ScreenOverlays::Placement{screens.area(screen), screens.unit(screen)};
     };
     // No client may list a Wayland desktop's windows: the one thing a click can pick is the
     // screen under it.
     const bool opened = m_overlays.open(
         picture, {}, placementOf,
-        [this, picture, unit = screens.unit()](const QRect& rect) { finish(captured(picture.copy(rect), unit)); },
+        [this, picture, screens](const QRect& rect) { finish(captured(picture.copy(rect), unitOf(rect, screens))); },
         [this] { finish({CaptureResult::Status::cancelled, {}, {}}); });
     if (!opened) {
         finish(failure());

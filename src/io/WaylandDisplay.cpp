@@ -1,4 +1,4 @@
-#include "WaylandDisplay.h"
+#include "io/WaylandDisplay.h"
 
 #include <QByteArray>
 #include <QtGlobal>

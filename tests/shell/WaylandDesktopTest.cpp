@@ -1,0 +1,179 @@
+// The tray program as a Wayland desktop sees it, whatever platform Qt talks to (here an X
+// server, as with QT_QPA_PLATFORM=xcb in a Wayland session): the session's name says Wayland,
+// and the desktop's services on the session bus are those of FakeDesktop. The named display
+// does not exist, so there is neither a keymap from the compositor nor a layer shell.
+#include "FakeDesktop.h"
+#include "TestDisplay.h"
+
+#include "app/AppDelegate.h"
+#include "settings/Localization.h"
+#include "settings/Settings.h"
+#include "settingswindow/SettingsWindow.h"
+#include "ui/Toast.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int waitLimitMs = 10000;
+
+class WaylandDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("WAYLAND_DISPLAY", "tavelin-test-no-compositor");
+        Settings::resetToDefaults();
+        Settings::setLanguage(Lang::en);
+    }
+    void TearDown() override
+    {
+        qunsetenv("WAYLAND_DISPLAY");
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->hide();
+        Settings::resetToDefaults();
+    }
+
+    static std::unique_ptr<AppDelegate> launch()
+    {
+        auto delegate = std::make_unique<AppDelegate>();
+        delegate->applicationDidFinishLaunching(CommandLine::parse({"tavelin"}));
+        return delegate;
+    }
+
+    static QStringList settingsTexts()
+    {
+        SettingsWindowController::shared().show();
+        QStringList texts;
+        for (const QLabel* label : SettingsWindowController::shared().window()->findChildren<QLabel*>())
+            texts << label->text();
+        return texts;
+    }
+
+    static QMessageBox* captureFailedAlert()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == "captureFailedAlert" && window->isVisible())
+                return qobject_cast<QMessageBox*>(window);
+        return nullptr;
+    }
+};
+
+// KDE Plasma 5.27 registers shortcuts only from CreateSession and answers BindShortcuts by
+// opening its System Settings; its KWin matches Ctrl+Shift+2 on a US layout as Ctrl+@.
+TEST_F(WaylandDesktopTest, ShortcutsGoWithTheSessionAsTheLayoutNamesThem)
+{
+    FakeDesktop desktop(FakeDesktop::Shortcuts::takenAtCreation);
+    ASSERT_TRUE(desktop.isServing());
+    const auto delegate = launch();
+    EXPECT_EQ(delegate->hotKeyWay(), HotKeyWay::portal);
+    ASSERT_TRUE(runUntil([&] { return desktop.listCalls() == 1; }, waitLimitMs));
+    EXPECT_EQ(desktop.triggers(), QVariantMap({{"capture-area", "CTRL+at"}, {"capture-full", "CTRL+exclam"}}));
+
+    // A new combination opens a new session in place of the old one, again without a bind.
+    Settings::setAreaShortcut({Shortcut::defaultArea().keyCode, HotKeyModifier::command | HotKeyModifier::option});
+    ASSERT_TRUE(runUntil([&] { return desktop.listCalls() == 2; }, waitLimitMs));
+    EXPECT_EQ(desktop.sessionsCreated(), 2);
+    EXPECT_EQ(desktop.sessionsClosed(), 1);
+    EXPECT_EQ(desktop.triggers().value("capture-area"), "CTRL+ALT+2");
+    // Nothing else comes: a bind would pop up the desktop's settings.
+    runUntil([] { return false; }, 300);
+    EXPECT_EQ(desktop.bindCalls(), 0);
+    EXPECT_EQ(delegate->hotKeyWay(), HotKeyWay::portal);
+}
+
+// A desktop that follows the interface to the letter (GNOME 48) takes them with BindShortcuts.
+TEST_F(WaylandDesktopTest, ShortcutsTheSessionDidNotTakeAreBound)
+{
+    FakeDesktop desktop(FakeDesktop::Shortcuts::boundOnRequest);
+    ASSERT_TRUE(desktop.isServing());
+    const auto delegate = launch();
+    ASSERT_TRUE(runUntil([&] { return desktop.bindCalls() == 1; }, waitLimitMs));
+    EXPECT_EQ(desktop.triggers(), QVariantMap({{"capture-area", "CTRL+at"}, {"capture-full", "CTRL+exclam"}}));
+}
+
+// Another desktop's backend beside GNOME: offered, but CreateSession fails.
+TEST_F(WaylandDesktopTest, FailingShortcutPortalLeavesTheBoundCommandsAndSaysSo)
+{
+    FakeDesktop desktop(FakeDesktop::Shortcuts::failing);
+    ASSERT_TRUE(desktop.isServing());
+    const auto delegate = launch();
+    ASSERT_TRUE(runUntil([&] { return delegate->hotKeyWay() == HotKeyWay::portalFailed; }, waitLimitMs));
+    const QStringList texts = settingsTexts();
+    EXPECT_TRUE(texts.contains(L(S::hotkeysPortalFailed)));
+    EXPECT_TRUE(texts.contains("tavelin --capture-area\ntavelin --capture-full"));
+    EXPECT_FALSE(texts.contains(L(S::hotkeysByPortal)));
+}
+
+// The tray host shows the menu itself; a menu of ours would be a window in the middle.
+TEST_F(WaylandDesktopTest, ClickOnTheTrayIconLeavesTheMenuToTheTrayHost)
+{
+    FakeDesktop desktop(FakeDesktop::Shortcuts::takenAtCreation);
+    const auto delegate = launch();
+    emit delegate->statusItem()->activated(QSystemTrayIcon::Trigger);
+    QApplication::processEvents();
+    EXPECT_FALSE(delegate->statusItem()->contextMenu()->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// GNOME stores one answer for every program without a sandbox; after a "no" every shot fails
+// at once. The alert says so and can have the desktop ask again; any other failure keeps the
+// general text.
+TEST_F(WaylandDesktopTest, DeniedScreenshotPermissionIsToldAndCanBeAskedAgain)
+{
+    const struct {
+        const char* name;
+        QStringList stored;
+        S text;
+    } cases[] = {
+        {"denied", {"no"}, S::screenshotDenied},
+        {"allowed", {"yes"}, S::captureFailedText},
+        {"never asked", {}, S::captureFailedText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDesktop desktop(FakeDesktop::Shortcuts::takenAtCreation, c.stored);
+        ASSERT_TRUE(desktop.isServing());
+        const auto delegate = launch();
+        // The capture tool is not beside this test program: the capture fails.
+        delegate->captureFullScreen();
+        ASSERT_TRUE(runUntil([] { return captureFailedAlert() != nullptr; }, waitLimitMs));
+        QMessageBox* alert = captureFailedAlert();
+        EXPECT_EQ(alert->text(), L(c.text));
+        QPushButton* askAgain = nullptr;
+        for (QAbstractButton* button : alert->buttons())
+            if (button->text() == L(S::askAgain))
+                askAgain = qobject_cast<QPushButton*>(button);
+        ASSERT_EQ(askAgain != nullptr, c.text == S::screenshotDenied);
+        if (askAgain) {
+            EXPECT_EQ(alert->defaultButton(), askAgain);
+            askAgain->click();
+            EXPECT_TRUE(desktop.permissionDeleted());
+        }
+        alert->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Without a layer shell (GNOME) the notice is one of the desktop's notifications, never a
+// window that would take the focus; its detail (a link from the server) is no markup.
+TEST_F(WaylandDesktopTest, NoticeWithoutALayerShellIsADesktopNotification)
+{
+    FakeDesktop desktop(FakeDesktop::Shortcuts::takenAtCreation);
+    ASSERT_TRUE(desktop.isServing());
+    Toast::show("Link copied", "https://l.example/a?b=1&c=<2>", std::chrono::milliseconds(2500));
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->objectName() == "Toast" && window->isVisible());
+    ASSERT_TRUE(runUntil([&] { return desktop.notices().size() == 1; }, waitLimitMs));
+    const FakeDesktop::Notice notice = desktop.notices().constFirst();
+    EXPECT_EQ(notice.title, "Link copied");
+    EXPECT_EQ(notice.body, "https://l.example/a?b=1&amp;c=&lt;2&gt;");
+    EXPECT_EQ(notice.timeoutMs, 2500);
+}
+
+}
