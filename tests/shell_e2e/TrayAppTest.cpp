@@ -103,8 +103,13 @@ TEST_F(TrayApp, CancelledAreaCaptureOpensNoEditor)
     ASSERT_TRUE(start());
     xdotool({"key", "ctrl+shift+2"});
     ASSERT_TRUE(runUntil([&] { return !visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }, waitLimitMs, pollMs));
-    xdotool({"key", "Escape"});
-    ASSERT_TRUE(runUntil([&] { return visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }, waitLimitMs, pollMs));
+    // The overlay may be mapped a moment before it holds the keyboard: Escape until it goes.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            xdotool({"key", "Escape"});
+            return runUntil([&] { return visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }, 1000, pollMs);
+        },
+        waitLimitMs, pollMs));
     QThread::msleep(500);
     EXPECT_FALSE(editorIsShown());
 }
