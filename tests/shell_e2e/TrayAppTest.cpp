@@ -1,3 +1,4 @@
+#include "support/PrivateBus.h"
 #include "support/RunUntil.h"
 #include "support/StopProcess.h"
 #include "support/TrayHost.h"
@@ -35,6 +36,7 @@ protected:
         ASSERT_TRUE(tray->isRunning());
         ASSERT_TRUE(saveFolder.isValid());
         Settings::setSaveFolder(QUrl::fromLocalFile(saveFolder.path()));
+        environment = display.environment();
     }
 
     void TearDown() override
@@ -45,7 +47,7 @@ protected:
     // Starts tavelin and waits until its icon is in the tray, which is when its hot keys are up.
     bool start(const QStringList& arguments = {}, const QString& workingDirectory = {})
     {
-        tavelin.setProcessEnvironment(display.environment());
+        tavelin.setProcessEnvironment(environment);
         if (!workingDirectory.isEmpty())
             tavelin.setWorkingDirectory(workingDirectory);
         tavelin.start(TAVELIN_BINARY_DIR "/tavelin", arguments);
@@ -70,10 +72,45 @@ protected:
 
     QStringList savedFiles() const { return QDir(saveFolder.path()).entryList({"*.png"}, QDir::Files); }
 
+    bool captureToolIsShown() const { return !visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }
+
     XvfbServer display {1280, 800};
     std::unique_ptr<TrayHost> tray;
     QTemporaryDir saveFolder;
+    // The programs' environment: the display's, and a session bus where the test has one.
+    QProcessEnvironment environment;
     QProcess tavelin;
+};
+
+// The same desktop with a session bus, on which a later start of the program (what a key bound
+// to "tavelin --capture-area" runs) finds the running one.
+class TrayAppOnABus : public TrayApp {
+protected:
+    void SetUp() override
+    {
+        TrayApp::SetUp();
+        ASSERT_FALSE(bus.address().isEmpty());
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    }
+
+    // The exit code of another start of the program, or -1 when it did not end (it runs on its
+    // own instead of handing over). `display` replaces the desktop's where it is given.
+    int laterStart(const QStringList& arguments, const QString& display = {})
+    {
+        QProcessEnvironment laterEnvironment = environment;
+        if (!display.isEmpty())
+            laterEnvironment.insert("DISPLAY", display);
+        QProcess later;
+        later.setProcessEnvironment(laterEnvironment);
+        later.start(TAVELIN_BINARY_DIR "/tavelin", arguments);
+        if (!later.waitForFinished(waitLimitMs)) {
+            stopProcess(later);
+            return -1;
+        }
+        return later.exitStatus() == QProcess::NormalExit ? later.exitCode() : -1;
+    }
+
+    PrivateBus bus;
 };
 
 TEST_F(TrayApp, AreaHotKeyOpensAnEditorThatSavesAndCopies)
@@ -215,4 +252,34 @@ TEST_F(TrayApp, WithoutATrayTheSettingsWindowOffersQuit)
     EXPECT_EQ(tavelin.exitCode(), 0);
 }
 
+}
+
+TEST_F(TrayAppOnABus, LaterStartsHandTheirRequestsToTheRunningProgram)
+{
+    ASSERT_TRUE(start());
+    EXPECT_EQ(laterStart({"--capture-area"}), 0);
+    ASSERT_TRUE(runUntil([&] { return captureToolIsShown(); }, waitLimitMs, pollMs));
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(runUntil([&] { return !captureToolIsShown(); }, waitLimitMs, pollMs));
+
+    // The request goes over before the later start touches any display: one whose display is not
+    // there still hands over, where building its application first would fail.
+    EXPECT_EQ(laterStart({"--capture-full"}, ":4242"), 0);
+    EXPECT_TRUE(runUntil([&] { return editorIsShown(); }, waitLimitMs, pollMs));
+    EXPECT_EQ(tavelin.state(), QProcess::Running);
+}
+
+// The bound command is the first start: finding no program on the bus, it becomes the program,
+// which then takes what later starts hand over.
+TEST_F(TrayAppOnABus, BoundCommandWithNoProgramRunningBecomesTheProgram)
+{
+    ASSERT_TRUE(start({"--capture-area"}));
+    ASSERT_TRUE(runUntil([&] { return captureToolIsShown(); }, waitLimitMs, pollMs));
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(runUntil([&] { return !captureToolIsShown(); }, waitLimitMs, pollMs));
+
+    EXPECT_EQ(laterStart({"--capture-area"}), 0);
+    EXPECT_TRUE(runUntil([&] { return captureToolIsShown(); }, waitLimitMs, pollMs));
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(tavelin.state(), QProcess::Running);
 }

@@ -3,7 +3,7 @@
 // the shortcuts bound through it and reports one pressed; the screenshot portal beside it
 // hands over a known picture.
 #include "DesktopFixture.h"
-#include "PrivateBus.h"
+#include "support/PrivateBus.h"
 
 #include "support/RunUntil.h"
 #include "support/StopProcess.h"

@@ -2,7 +2,7 @@
 // to: one that never answers, refuses, or answers before its own reply. It runs on a private
 // session bus of this test, with the Wayland session for its display.
 #include "DesktopFixture.h"
-#include "PrivateBus.h"
+#include "support/PrivateBus.h"
 
 #include "support/RunUntil.h"
 
