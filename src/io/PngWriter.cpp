@@ -269,7 +269,6 @@ bool appendStoredIdat(QByteArray& png, const QImage& image, bool opaque)
     const qsizetype start = png.size();
     png.resize(start + 8 + qsizetype(streamLength) + 4);
     auto* chunk = reinterpret_cast<uchar*>(png.data()) + start;
-    HugePages::advise(chunk, streamLength);
     putBigEndian(chunk, std::uint32_t(streamLength));
     std::memcpy(chunk + 4, "IDAT", 4);
     uchar* const stream = chunk + 8;
