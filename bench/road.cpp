@@ -78,6 +78,9 @@
 //   capture 37.9 (idle 34.4) on both; after a 5K save, which also copies, 122.9 -> 38.5 MiB
 //   (the encoder's buffers no longer kept per thread); at 1080p 49.3 -> 37.7.
 // Mapping ahead in huge pages on every core instead: 197 ms idle first, 125 right after.
+// The same build against 9d99d02 in the same way: 5K hot key -> painted 227.5 -> 128.6 (0.57)
+// idle first, 177.7 -> 139.8 (0.79) right after; first capture 219.8 -> 143.8 and 263.2 -> 145.4;
+// 1080p 47.1 -> 41.1 and 47.0 -> 41.4; after a 5K save 122.8 -> 38.5 MiB (idle 34.4).
 #include "common/FolderWatch.h"
 #include "common/ProcessTree.h"
 #include "common/RoadBuilds.h"
