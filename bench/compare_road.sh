@@ -4,23 +4,31 @@
 # --wayland in a headless sway session (bench/wayland_road.cpp; never two such runs at once, as
 # their portal shots would collide).
 # X11 targets: hot key → frame painted at 5K at most 0.35 × the baseline's, at 1080p at most
-# 150 ms; resident memory idle and with a 5K editor no higher than the baseline's.
-# Usage: bench/compare_road.sh [--wayland] BASELINE_BUILD_DIR [repetitions] [build dir]
+# 150 ms; resident memory idle and with a 5K editor no higher than the baseline's, and 3 s after a
+# capture and after a save within 5 MiB of idle.
+# With --fresh-pages the program idles 3 s before each capture, long enough for a virtual machine
+# that reports free memory to its host to have given the last capture's pages away: the slow case,
+# where every capture takes pages the host must prepare again.
+# Usage: bench/compare_road.sh [--wayland] [--fresh-pages] BASELINE_BUILD_DIR [repetitions] [build dir]
 #   (this build: build/, or $TAVELIN_BUILD_DIR)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 road=road
-if [ "${1:-}" = --wayland ]; then
-  road=wayland_road
+idle=()
+while [ "${1:-}" = --wayland ] || [ "${1:-}" = --fresh-pages ]; do
+  case $1 in
+    --wayland) road=wayland_road ;;
+    --fresh-pages) idle=(--idle_ms=3000) ;;
+  esac
   shift
-fi
-baseline=${1:?usage: compare_road.sh [--wayland] BASELINE_BUILD_DIR [repetitions] [build dir]}
+done
+baseline=${1:?usage: compare_road.sh [--wayland] [--fresh-pages] BASELINE_BUILD_DIR [repetitions] [build dir]}
 repetitions=${2:-5}
 build=${3:-${TAVELIN_BUILD_DIR:-$root/build}}
 # Kept beside the benchmark, so that a long run can be looked at again.
 json=$build/bench/$road.json
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$build/bench/bench_$road" --build=base="$baseline" --build=new="$build" \
+"$build/bench/bench_$road" --build=base="$baseline" --build=new="$build" "${idle[@]}" \
   --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
   --benchmark_out="$json" --benchmark_out_format=json >/dev/null
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -79,5 +87,12 @@ for screen in ["5120x2880", "1920x1080"]:
         ok = new <= base * 1.02  # within the noise of one page-in
         met = met and ok
         print(f"  {counter:15s} base {base:6.1f}  new {new:6.1f}  {'not higher' if ok else 'HIGHER'}")
+    # X11 only: a few seconds after use the idle program is back within 5 MiB of its idle memory.
+    for counter in ["rss_after_capture_MiB", "rss_after_save_MiB"] if is_x11 else []:
+        idle = median(screen, "new", "rss_idle_MiB")
+        base, new = median(screen, "base", counter), median(screen, "new", counter)
+        ok = new <= idle + 5
+        met = met and ok
+        print(f"  {counter:21s} base {base:6.1f}  new {new:6.1f}  {'within 5 MiB of idle' if ok else 'ABOVE IDLE + 5 MiB'}")
 sys.exit(0 if met else 1)
 PY

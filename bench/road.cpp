@@ -58,6 +58,29 @@
 // (QT_XCB_NO_MITSHM): shown -> painted 230 -> 382 ms at 5K. Keeping an editor window built
 // between captures was not tried: decoded -> shown is 15 ms, and a kept window would hold its
 // back buffer (45 MB at 5K) in the idle program.
+// Huge pages were fast only while the last capture's were still at hand. This machine is a
+// virtual one that reports free memory to its host once it has been free for 2 s, and a huge
+// page the host has to hand back costs more than the faults it saves: touching 256 MB took 7-12
+// ms in huge pages reused at once, 200-500 ms after 3 s idle, 80-95 ms in small pages either way
+// (20-40 ms on four threads). With --idle_ms=3000 (compare_road.sh --fresh-pages) every capture
+// meets that case. Against 4eb819a, after images, the tool's file and the encoder's buffers were
+// mapped in small pages, images and the editor's back buffer mapped ahead on every core (medians
+// of 5 interleaved runs, 15 cores shared with other builds, load average 2-9), 5K later captures:
+//                                 idle 3 s first: base -> new      right after the last one
+//   tool started -> written          126.1 ->  52.0                   43.6 ->  52.3
+//   written -> tool exited             2.4 ->  11.7 (unmapping)        2.4 ->  10.5
+//   exited -> decoded                 30.5 ->  25.3                   23.8 ->  28.6
+//   decoded -> shown                  13.9 ->  13.5                   12.9 ->  12.3
+//   shown -> painted                  42.5 ->  20.0                   36.5 ->  19.9
+//   hot key -> painted               216.5 -> 123.4 (0.57)           120.2 -> 124.7 (1.04)
+//   first capture                    250.0 -> 129.8 (0.52)           255.2 -> 135.8 (0.53)
+//   1080p hot key -> painted: 46.3 -> 41.9 and 37.7 -> 39.8 ms. Resident memory 3 s after a 5K
+//   capture 37.9 (idle 34.4) on both; after a 5K save, which also copies, 122.9 -> 38.5 MiB
+//   (the encoder's buffers no longer kept per thread); at 1080p 49.3 -> 37.7.
+// Mapping ahead in huge pages on every core instead: 197 ms idle first, 125 right after.
+// The same build against 9d99d02 in the same way: 5K hot key -> painted 227.5 -> 128.6 (0.57)
+// idle first, 177.7 -> 139.8 (0.79) right after; first capture 219.8 -> 143.8 and 263.2 -> 145.4;
+// 1080p 47.1 -> 41.1 and 47.0 -> 41.4; after a 5K save 122.8 -> 38.5 MiB (idle 34.4).
 #include "common/FolderWatch.h"
 #include "common/ProcessTree.h"
 #include "common/RoadBuilds.h"
@@ -242,6 +265,18 @@ public:
         QThread::msleep(300);
     }
 
+    // Saves the open editor's shot, which also copies it, and so closes the editor.
+    void saveEditor()
+    {
+        // xdotool matches names without regard to case, and the tray icon's window is "tavelin".
+        const QString found = m_desktop.server.run("xdotool", {"search", "--onlyvisible", "--name", "^Tavelin$"});
+        for (const QString& window : found.split('\n', Qt::SkipEmptyParts))
+            if (m_desktop.server.run("xdotool", {"getwindowname", window}).trimmed() == "Tavelin")
+                m_desktop.server.run("xdotool", {"windowactivate", "--sync", window});
+        m_desktop.server.run("xdotool", {"key", "--clearmodifiers", "ctrl+s"});
+        waitFor([this] { return !m_desktop.editorIsShown() && m_desktop.desktopShown(); });
+    }
+
 private:
     static bool waitFor(const std::function<bool()>& done)
     {
@@ -256,10 +291,26 @@ private:
     QProcess m_process;
 };
 
+// What the idle program still holds a few seconds after a capture, and after a save (which also
+// copies the shot), against its idle memory before any.
+void recordMemoryAfterUse(benchmark::State& state, RunningTavelin& tavelin)
+{
+    constexpr unsigned long settleMs = 3000;
+    QThread::msleep(settleMs);
+    state.counters["rss_after_capture_MiB"] = residentMiB(tavelin.pid());
+    if (!tavelin.capture())
+        return;
+    tavelin.saveEditor();
+    QThread::msleep(settleMs);
+    state.counters["rss_after_save_MiB"] = residentMiB(tavelin.pid());
+}
+
 void road(benchmark::State& state, QSize screen, const RoadBuild& build)
 {
     RunningTavelin tavelin(desktopOf(screen), build.directory);
     measureRoad(state, tavelin);
+    if (!state.error_occurred())
+        recordMemoryAfterUse(state, tavelin);
 }
 
 }
@@ -277,6 +328,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
+    idleBeforeCaptureMs(argc, argv);
     registerRoads({QSize(5120, 2880), QSize(1920, 1080)}, roadBuilds(argc, argv), 2, roadSteps, road);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

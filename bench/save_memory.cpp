@@ -14,6 +14,10 @@
 //   chunks): peak above the image 1033 MiB, held afterwards 7 MiB, PNG 5.9 MiB instead of 6.2;
 //   the encode alone took 5.3 s instead of 12.8 s
 // What is left of the peak: the exported copy (1024 MiB) and the file.
+// Side 5120 (image 100 MiB, PNG 3 MiB), filtered in one piece: with the filtered rows and the
+// output room kept per thread for the next save, peak above the image 254 MiB, held afterwards
+// 155 MiB; with both in mappings of the encode's own, unmapped when it ends, 180 and 5 MiB, the
+// encode's time unchanged (bench/png_writer.cpp: 89-98 ms against 87-98 on 15 busy cores).
 #include "common/ScreenshotLike.h"
 #include "io/Clipboard.h"
 #include "io/PngWriter.h"

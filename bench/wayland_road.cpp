@@ -55,6 +55,14 @@
 // Of the X11 levers since the baseline only the hand-over file's skipped flush reaches this road
 // (portal written -> file written): the portal hands over a PNG of its own, which the tool
 // passes on with only its scale stated.
+// Against 4eb819a, after the later start asked the running program before building its
+// application, and images were mapped in small pages on every core at once (medians of 3
+// interleaved runs, each capture after 3 s idle: --idle_ms=3000; load average 2.5-4):
+//   5K: command started -> tool started 14.0 -> 11.3, exited -> decoded 63.8 -> 16.3 (first
+//   capture 125.8 -> 23.7), hot key -> editor shown 475.4 -> 429.1 ms (grim's 307 ms unchanged);
+//   1080p: command started -> tool started 13.1 -> 10.8, hot key -> shown 113.5 -> 97.9 ms.
+//   Right after the last capture (pages still warm), 5K: decoded 13.6 -> 17.5, hot key -> shown
+//   417.7 -> 441.4 ms (3 runs; grim's own 300 ms are most of the road).
 #include "common/BuildCopies.h"
 #include "common/CompositorEvents.h"
 #include "common/FolderWatch.h"
@@ -170,6 +178,7 @@ void road(benchmark::State& state, QSize screen, const RoadBuild& build)
 
 int main(int argc, char** argv)
 {
+    idleBeforeCaptureMs(argc, argv);
     return runBuildCopiesInSession(argc, argv, [](const QList<RoadBuild>& builds, BuildCopies& buildCopies) {
         copies = &buildCopies;
         registerRoads({QSize(5120, 2880), QSize(1920, 1080)}, builds, 2, roadSteps, road);

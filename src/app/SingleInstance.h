@@ -16,6 +16,11 @@ public:
     // `argumentsArrived` carries what later programs hand over from now on.
     [[nodiscard]] Role claim(const QStringList& arguments);
 
+    // Gives `arguments` to a running program, if one takes them, before this process has built
+    // its application: a bound command's start then never reaches the display. Leaves nothing
+    // open on the bus for the application built afterwards.
+    [[nodiscard]] static bool handOver(const QStringList& arguments);
+
     static inline const QString serviceName = QStringLiteral("org.tavelin.Tavelin");
     static inline const QString objectPath = QStringLiteral("/org/tavelin/Tavelin");
 

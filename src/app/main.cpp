@@ -80,6 +80,9 @@ int main(int argc, char** argv)
                    stderr);
         return 1;
     }
+    // A running program takes the request before this one builds anything on the display.
+    if (SingleInstance::handOver(CommandLine::trayRequests(args)))
+        return 0;
     // Qt ends the process when it cannot reach the display; its own words say why.
     RasterPlatform::chooseForFramedWindows();
     qInstallMessageHandler(CommandLine::reportPlatformFailure);

@@ -146,9 +146,8 @@ void CanvasView::paintEvent(QPaintEvent* event)
         QTimer::singleShot(0, this, [this] { m_pixelated.prepareInBackground(); });
 }
 
-// The first frame writes every page of the window's new back buffer, which this program did not
-// allocate and so cannot have in huge pages: mapped one by one on first touch, they cost the
-// first frame more than drawing it.
+// The first frame writes every page of the window's new back buffer: mapped one by one on first
+// touch, they cost the first frame more than drawing it; mapped at once on every core, far less.
 void CanvasView::populateBackBuffer()
 {
     QBackingStore* store = window()->backingStore();

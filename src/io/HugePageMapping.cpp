@@ -21,7 +21,6 @@ Mapping map(std::size_t bytes)
     if (start == MAP_FAILED)
         return {};
     auto* first = reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(start) + size - 1) / size * size);
-    advise(first, bytes);
     return {start, length, first};
 }
 

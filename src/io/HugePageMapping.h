@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-// Memory mapped on its own, in huge pages where the system gives them: the part of the huge
-// pages helpers that needs nothing but the system, for code that runs without Qt.
+// Memory mapped on its own, in huge pages where asked and the system gives them: the part of the
+// huge pages helpers that needs nothing but the system, for code that runs without Qt.
 namespace HugePages {
 
 constexpr std::size_t size = std::size_t(2) << 20;
@@ -19,8 +19,9 @@ struct Mapping {
     unsigned char* first = nullptr;
 };
 
-// `bytes` of fresh memory, not yet touched, handed back to the system by `unmap` and never kept
-// by an allocator for later. `first` is null when no memory is left.
+// `bytes` of fresh memory, not yet touched, in pages of the usual size (`advise` asks for huge
+// ones), handed back to the system by `unmap` and never kept by an allocator for later. `first`
+// is null when no memory is left.
 Mapping map(std::size_t bytes);
 void unmap(const Mapping& mapping);
 

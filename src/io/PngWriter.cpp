@@ -38,10 +38,9 @@ constexpr std::size_t maxChunkLength = (std::size_t(1) << 31) - 1;
 constexpr std::size_t maxStoredBlock = 65535;
 // Smaller images are filtered in one piece: handing work to a thread costs more than it saves.
 constexpr std::size_t minimumBandBytes = std::size_t(4) << 20;
-// Filtered rows up to this size are compressed in one piece with buffers that stay with the
-// thread for the next image (an 8K screen's fit); a larger image is streamed, or the process
-// would hold its filtered rows and their worst-case output at once, and keep them for good.
-constexpr std::size_t keptBufferBytes = std::size_t(160) << 20;
+// Filtered rows up to this size are compressed in one piece (an 8K screen's fit); a larger image
+// is streamed, or the save would hold its filtered rows and their worst-case output at once.
+constexpr std::size_t wholeBufferBytes = std::size_t(160) << 20;
 constexpr uchar colourTypeRgb = 2;
 constexpr uchar colourTypeRgba = 6;
 
@@ -49,19 +48,45 @@ struct CompressorDeleter {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-// Kept per thread between calls: the first touch of tens of megabytes of fresh memory costs
-// more than compressing them.
-struct Workspace {
-    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor{libdeflate_alloc_compressor(compressionLevel)};
-    std::vector<uchar> filtered;
-    std::vector<uchar> compressed;
+// Kept per thread between calls: small, and its tables are set afresh for each stream anyway.
+libdeflate_compressor* compressor()
+{
+    thread_local const std::unique_ptr<libdeflate_compressor, CompressorDeleter> instance{
+        libdeflate_alloc_compressor(compressionLevel)};
+    return instance.get();
+}
+
+// Memory for one encode, handed back to the system as soon as the encode ends. Buffers the size
+// of the image kept for the next save held tens of megabytes in the idle program for good (a 5K
+// save left 86 MiB behind), while touching them afresh costs a few milliseconds.
+class Scratch {
+public:
+    explicit Scratch(std::size_t bytes)
+        : m_mapping(HugePages::map(bytes)), m_size(bytes)
+    {
+        if (!m_mapping.first)
+            throw std::bad_alloc();
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch() { HugePages::unmap(m_mapping); }
+
+    uchar* data() const { return m_mapping.first; }
+    std::size_t size() const { return m_size; }
+
+private:
+    HugePages::Mapping m_mapping;
+    std::size_t m_size;
 };
 
-Workspace& workspace()
-{
-    thread_local Workspace instance;
-    return instance;
-}
+// A zlib stream in memory of its own.
+struct Stream {
+    explicit Stream(std::size_t bound) : buffer(bound) {}
+    QByteArrayView bytes() const { return QByteArrayView(buffer.data(), qsizetype(length)); }
+
+    Scratch buffer;
+    std::size_t length = 0;
+};
 
 // The image as 32-bit pixels: RGB32 when it has no alpha channel, else ARGB32 or ARGB32
 // premultiplied.
@@ -170,11 +195,11 @@ std::size_t filteredBytes(const QImage& image, bool opaque)
 
 // The filtered scan lines. Bands of a large image are filtered on idle threads of the global
 // pool, never waiting for a busy one: a band that finds no free thread runs here.
-const std::vector<uchar>& filteredRows(const QImage& image, bool opaque, Workspace& space)
+std::unique_ptr<Scratch> filteredRows(const QImage& image, bool opaque)
 {
     const std::size_t rowLength = std::size_t(image.width()) * (opaque ? 3 : 4);
-    space.filtered.resize(filteredBytes(image, opaque));
-    uchar* out = space.filtered.data();
+    auto rows = std::make_unique<Scratch>(filteredBytes(image, opaque));
+    uchar* out = rows->data();
     const int height = image.height();
     const int bands = std::clamp(int(rowLength * std::size_t(height) / minimumBandBytes), 1, std::max(1, QThread::idealThreadCount()));
     QSemaphore finished;
@@ -190,18 +215,18 @@ const std::vector<uchar>& filteredRows(const QImage& image, bool opaque, Workspa
     }
     filterBand(image, opaque, 0, height / bands, out);
     finished.acquire(bands - 1);
-    return space.filtered;
+    return rows;
 }
 
-// A zlib stream of `data`; empty when compression fails.
-QByteArrayView compressed(QByteArrayView data, Workspace& space)
+// A zlib stream of `data`; its length is 0 when compression fails.
+std::unique_ptr<Stream> compressed(const uchar* data, std::size_t length)
 {
-    if (!space.compressor)
+    libdeflate_compressor* const packer = compressor();
+    if (!packer)
         return {};
-    space.compressed.resize(libdeflate_zlib_compress_bound(space.compressor.get(), std::size_t(data.size())));
-    const std::size_t length = libdeflate_zlib_compress(space.compressor.get(), data.data(), std::size_t(data.size()),
-                                                        space.compressed.data(), space.compressed.size());
-    return QByteArrayView(space.compressed.data(), qsizetype(length));
+    auto stream = std::make_unique<Stream>(libdeflate_zlib_compress_bound(packer, length));
+    stream->length = libdeflate_zlib_compress(packer, data, length, stream->buffer.data(), stream->buffer.size());
+    return stream;
 }
 
 void appendBigEndian(QByteArray& out, std::uint32_t value)
@@ -244,7 +269,6 @@ bool appendStoredIdat(QByteArray& png, const QImage& image, bool opaque)
     const qsizetype start = png.size();
     png.resize(start + 8 + qsizetype(streamLength) + 4);
     auto* chunk = reinterpret_cast<uchar*>(png.data()) + start;
-    HugePages::advise(chunk, streamLength);
     putBigEndian(chunk, std::uint32_t(streamLength));
     std::memcpy(chunk + 4, "IDAT", 4);
     uchar* const stream = chunk + 8;
@@ -285,7 +309,7 @@ bool appendStoredIdat(QByteArray& png, const QImage& image, bool opaque)
     return true;
 }
 
-// For an image whose filtered rows would not stay in memory (above `keptBufferBytes`): each row
+// For an image whose filtered rows would not fit in memory at once (above `wholeBufferBytes`): each row
 // is filtered and handed to zlib's streaming deflate, whose output goes into IDAT chunks as it
 // comes, so the save holds the image and its file but never all filtered rows or a worst-case
 // output buffer. libdeflate, which makes the smaller files faster, compresses only whole buffers.
@@ -352,19 +376,22 @@ QByteArray pairData(std::uint32_t across, std::uint32_t down, char unit)
 // An sRGB chunk for sRGB (and for pixels without a colour space: screens are sRGB unless they
 // say otherwise); the ICC profile for any other space. Should no profile be at hand, the
 // pixels are still worth more than their label.
-void appendColourSpace(QByteArray& png, const QColorSpace& space, Workspace& work)
+void appendColourSpace(QByteArray& png, const QColorSpace& space)
 {
     if (!space.isValid() || space == QColorSpace(QColorSpace::SRgb)) {
         appendChunk(png, "sRGB", QByteArrayView("\0", 1)); // perceptual rendering intent
         return;
     }
     const QByteArray profile = space.iccProfile();
-    const QByteArrayView packed = compressed(profile, work);
-    if (profile.isEmpty() || packed.isEmpty())
+    if (profile.isEmpty())
+        return;
+    const std::unique_ptr<Stream> packed = compressed(reinterpret_cast<const uchar*>(profile.constData()),
+                                                      std::size_t(profile.size()));
+    if (!packed || packed->length == 0)
         return;
     // The profile's name, its terminator and the deflate method.
     QByteArray data("ICC profile\0\0", 13);
-    data.append(packed);
+    data.append(packed->bytes());
     appendChunk(png, "iCCP", data);
 }
 
@@ -381,11 +408,10 @@ QByteArray encode(const QImage& image, Effort effort)
         pixels = pixels.convertToFormat(QImage::Format_ARGB32);
     if (pixels.isNull())
         return {};
-    Workspace& space = workspace();
 
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     appendChunk(png, "IHDR", headerData(pixels, opaque));
-    appendColourSpace(png, image.colorSpace(), space);
+    appendColourSpace(png, image.colorSpace());
     if (pixels.dotsPerMeterX() > 0 && pixels.dotsPerMeterY() > 0)
         appendChunk(png, "pHYs", pairData(std::uint32_t(pixels.dotsPerMeterX()), std::uint32_t(pixels.dotsPerMeterY()),
                                           unitMetre));
@@ -393,19 +419,20 @@ QByteArray encode(const QImage& image, Effort effort)
     if (!image.offset().isNull())
         appendChunk(png, "oFFs", pairData(std::uint32_t(image.offset().x()), std::uint32_t(image.offset().y()), unitPixel));
 
-    QByteArrayView stream;
+    std::unique_ptr<Stream> packed;
     try {
         if (effort == Effort::fastest)
             return appendStoredIdat(png, pixels, opaque) ? png : QByteArray();
-        if (filteredBytes(pixels, opaque) > keptBufferBytes)
+        if (filteredBytes(pixels, opaque) > wholeBufferBytes)
             return appendStreamedIdat(png, pixels, opaque) ? png : QByteArray();
-        const std::vector<uchar>& rows = filteredRows(pixels, opaque, space);
-        stream = compressed(QByteArrayView(rows.data(), qsizetype(rows.size())), space);
+        const std::unique_ptr<Scratch> rows = filteredRows(pixels, opaque);
+        packed = compressed(rows->data(), rows->size());
     } catch (const std::bad_alloc&) {
         return {}; // an image too large for the memory left
     }
-    if (stream.isEmpty())
+    if (!packed || packed->length == 0)
         return {};
+    const QByteArrayView stream = packed->bytes();
     png.reserve(png.size() + stream.size() + 12 * (stream.size() / qsizetype(maxIdatLength) + 2));
     for (qsizetype at = 0; at < stream.size(); at += qsizetype(maxIdatLength))
         appendChunk(png, "IDAT", stream.sliced(at, std::min(stream.size() - at, qsizetype(maxIdatLength))));

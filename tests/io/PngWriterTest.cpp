@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 #include <set>
 
 namespace {
@@ -210,6 +211,36 @@ TEST(PngWriterTest, StreamsAnImageTooLargeToFilterInOnePiece)
     ASSERT_EQ(decoded.size(), image.size());
     for (int y = 0; y < height; ++y)
         ASSERT_EQ(std::memcmp(decoded.constScanLine(y), image.constScanLine(y), std::size_t(image.bytesPerLine())), 0) << "row " << y;
+}
+
+namespace {
+
+// What the process holds in resident memory, in KiB.
+long residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+}
+
+// The program stays up between saves: what an encode needs beside the image and the file (its
+// filtered rows, room for the compressed stream) goes back to the system when it ends, rather
+// than staying for the next save.
+TEST(PngWriterTest, KeepsNoBufferOfTheImagesSizeOnceEncoded)
+{
+    // Compressor and threads set up first, on an image too small to leave much behind.
+    ASSERT_FALSE(PngWriter::encode(mixed(64, 64, QImage::Format_RGB32, false)).isEmpty());
+    // 36 MB of filtered rows, filtered and compressed in one piece.
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const long before = residentKiB();
+    ASSERT_GE(before, 0);
+    const QByteArray png = PngWriter::encode(image);
+    ASSERT_FALSE(png.isEmpty());
+    EXPECT_LT(residentKiB() - before - png.size() / 1024, 8 * 1024);
 }
 
 TEST(PngWriterTest, RoundTripsThePngSuite)

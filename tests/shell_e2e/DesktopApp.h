@@ -33,6 +33,7 @@ protected:
         ASSERT_TRUE(tray->isRunning());
         ASSERT_TRUE(saveFolder.isValid());
         Settings::setSaveFolder(QUrl::fromLocalFile(saveFolder.path()));
+        environment = display.environment();
     }
 
     void TearDown() override
@@ -43,7 +44,7 @@ protected:
     // Starts tavelin and waits until its icon is in the tray, which is when its hot keys are up.
     bool start(const QStringList& arguments = {}, const QString& workingDirectory = {})
     {
-        tavelin.setProcessEnvironment(display.environment());
+        tavelin.setProcessEnvironment(environment);
         if (!workingDirectory.isEmpty())
             tavelin.setWorkingDirectory(workingDirectory);
         tavelin.start(TAVELIN_BINARY_DIR "/tavelin", arguments);
@@ -68,8 +69,23 @@ protected:
 
     QStringList savedFiles() const { return QDir(saveFolder.path()).entryList({"*.png"}, QDir::Files); }
 
+    bool captureToolIsShown() const { return !visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }
+    // Ends the open selection with Escape. Its overlay may be mapped a moment before it holds
+    // the keyboard, so Escape goes again until the overlay is gone.
+    bool cancelSelection() const
+    {
+        return runUntil(
+            [&] {
+                xdotool({"key", "Escape"});
+                return runUntil([&] { return !captureToolIsShown(); }, 1000, pollMs);
+            },
+            waitLimitMs, pollMs);
+    }
+
     X11Server& display;
     std::unique_ptr<TrayHost> tray;
     QTemporaryDir saveFolder;
+    // The programs' environment: the display's, and a session bus where the test has one.
+    QProcessEnvironment environment;
     QProcess tavelin;
 };

@@ -1,6 +1,7 @@
 #include "DesktopApp.h"
 
 #include "support/FailingMount.h"
+#include "support/PrivateBus.h"
 #include "support/RunUntil.h"
 #include "support/StopProcess.h"
 #include "support/TrayHost.h"
@@ -32,6 +33,37 @@ protected:
     TrayApp() : DesktopApp(server) {}
 
     XvfbServer server {1280, 800};
+};
+
+// The same desktop with a session bus, on which a later start of the program (what a key bound
+// to "tavelin --capture-area" runs) finds the running one.
+class TrayAppOnABus : public TrayApp {
+protected:
+    void SetUp() override
+    {
+        TrayApp::SetUp();
+        ASSERT_FALSE(bus.address().isEmpty());
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    }
+
+    // The exit code of another start of the program, or -1 when it did not end (it runs on its
+    // own instead of handing over). `display` replaces the desktop's where it is given.
+    int laterStart(const QStringList& arguments, const QString& display = {})
+    {
+        QProcessEnvironment laterEnvironment = environment;
+        if (!display.isEmpty())
+            laterEnvironment.insert("DISPLAY", display);
+        QProcess later;
+        later.setProcessEnvironment(laterEnvironment);
+        later.start(TAVELIN_BINARY_DIR "/tavelin", arguments);
+        if (!later.waitForFinished(waitLimitMs)) {
+            stopProcess(later);
+            return -1;
+        }
+        return later.exitStatus() == QProcess::NormalExit ? later.exitCode() : -1;
+    }
+
+    PrivateBus bus;
 };
 
 TEST_F(TrayApp, AreaHotKeyOpensAnEditorThatSavesAndCopies)
@@ -103,13 +135,7 @@ TEST_F(TrayApp, CancelledAreaCaptureOpensNoEditor)
     ASSERT_TRUE(start());
     xdotool({"key", "ctrl+shift+2"});
     ASSERT_TRUE(runUntil([&] { return !visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }, waitLimitMs, pollMs));
-    // The overlay may be mapped a moment before it holds the keyboard: Escape until it goes.
-    ASSERT_TRUE(runUntil(
-        [&] {
-            xdotool({"key", "Escape"});
-            return runUntil([&] { return visibleWindows({"--class", "tavelin-capture"}).isEmpty(); }, 1000, pollMs);
-        },
-        waitLimitMs, pollMs));
+    ASSERT_TRUE(cancelSelection());
     QThread::msleep(500);
     EXPECT_FALSE(editorIsShown());
 }
@@ -225,4 +251,32 @@ TEST_F(TrayApp, QuitEndsTheProgramWhileAFileReadHangs)
     EXPECT_EQ(tavelin.exitCode(), 0);
 }
 
+}
+
+TEST_F(TrayAppOnABus, LaterStartsHandTheirRequestsToTheRunningProgram)
+{
+    ASSERT_TRUE(start());
+    EXPECT_EQ(laterStart({"--capture-area"}), 0);
+    ASSERT_TRUE(runUntil([&] { return captureToolIsShown(); }, waitLimitMs, pollMs));
+    ASSERT_TRUE(cancelSelection());
+
+    // The request goes over before the later start touches any display: one whose display is not
+    // there still hands over, where building its application first would fail.
+    EXPECT_EQ(laterStart({"--capture-full"}, ":4242"), 0);
+    EXPECT_TRUE(runUntil([&] { return editorIsShown(); }, waitLimitMs, pollMs));
+    EXPECT_EQ(tavelin.state(), QProcess::Running);
+}
+
+// The bound command is the first start: finding no program on the bus, it becomes the program,
+// which then takes what later starts hand over.
+TEST_F(TrayAppOnABus, BoundCommandWithNoProgramRunningBecomesTheProgram)
+{
+    ASSERT_TRUE(start({"--capture-area"}));
+    ASSERT_TRUE(runUntil([&] { return captureToolIsShown(); }, waitLimitMs, pollMs));
+    ASSERT_TRUE(cancelSelection());
+
+    EXPECT_EQ(laterStart({"--capture-area"}), 0);
+    EXPECT_TRUE(runUntil([&] { return captureToolIsShown(); }, waitLimitMs, pollMs));
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(tavelin.state(), QProcess::Running);
 }

@@ -5,8 +5,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A session bus of the test's own, for portals that stand in where the real one cannot be
-// made to behave as a test needs; ended with the object.
+// A session bus of the test's own, which starts no service: for portals that stand in where the
+// real one cannot be made to behave as a test needs, or for programs that find each other on
+// it; ended with the object.
 class PrivateBus {
 public:
     PrivateBus();

@@ -32,6 +32,7 @@ public:
         const HugePages::Mapping mapping = HugePages::map(bytes);
         if (!mapping.first)
             throw std::bad_alloc();
+        HugePages::advise(mapping.first, bytes);
         if (step)
             std::copy(steps.begin(), steps.end(), step);
         auto* held = new cv::UMatData(this);
