@@ -6,15 +6,12 @@
 #   (this build: build/, or $TAVELIN_BUILD_DIR)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/bench/common/interleaved.sh"
 baseline=${1:?usage: compare_hand_over.sh BASELINE_BUILD_DIR [repetitions] [build dir]}
 repetitions=${2:-7}
 build=${3:-${TAVELIN_BUILD_DIR:-$root/build}}
 json=$build/bench/hand_over.json
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$build/bench/bench_hand_over" --build=base="$baseline" --build=new="$build" \
-  --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
-  --benchmark_out="$json" --benchmark_out_format=json >/dev/null
-echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+run_interleaved "bench_hand_over" "$json" "$baseline" "$build" "$repetitions"
 python3 - "$json" <<'PY'
 import json, statistics, sys
 results = json.load(open(sys.argv[1]))

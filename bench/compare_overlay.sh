@@ -6,15 +6,12 @@
 #   (this build: build/, or $TAVELIN_BUILD_DIR)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/bench/common/interleaved.sh"
 baseline=${1:?usage: compare_overlay.sh BASELINE_BUILD_DIR [repetitions] [build dir]}
 repetitions=${2:-5}
 build=${3:-${TAVELIN_BUILD_DIR:-$root/build}}
 json=$build/bench/wayland_overlay.json
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$build/bench/bench_wayland_overlay" --build=base="$baseline" --build=new="$build" \
-  --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
-  --benchmark_out="$json" --benchmark_out_format=json >/dev/null
-echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+run_interleaved "bench_wayland_overlay" "$json" "$baseline" "$build" "$repetitions"
 python3 - "$json" <<'PY'
 import json, statistics, sys
 runs = {}

@@ -13,6 +13,7 @@
 #   (this build: build/, or $TAVELIN_BUILD_DIR)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/bench/common/interleaved.sh"
 road=road
 idle=()
 while [ "${1:-}" = --wayland ] || [ "${1:-}" = --fresh-pages ]; do
@@ -27,11 +28,7 @@ repetitions=${2:-5}
 build=${3:-${TAVELIN_BUILD_DIR:-$root/build}}
 # Kept beside the benchmark, so that a long run can be looked at again.
 json=$build/bench/$road.json
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$build/bench/bench_$road" --build=base="$baseline" --build=new="$build" "${idle[@]}" \
-  --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
-  --benchmark_out="$json" --benchmark_out_format=json >/dev/null
-echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+run_interleaved "bench_$road" "$json" "$baseline" "$build" "$repetitions" "${idle[@]}"
 python3 - "$json" "$road" <<'PY'
 import json, statistics, sys
 results = json.load(open(sys.argv[1]))
