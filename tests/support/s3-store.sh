@@ -3,7 +3,7 @@
 # and writes the gateway's address, access key and secret, one per line, to DIR/gateway (and
 # to standard output). The daemons run on in the background with their pid files in DIR/run;
 # stop ends them and removes DIR.
-#   s3-store.sh start DIR     (returns once the gateway answers)
+#   s3-store.sh start DIR     (returns once the gateway answers; start-once tries only once)
 #   s3-store.sh stop DIR
 set -euo pipefail
 command=$1
@@ -23,6 +23,15 @@ if [[ $command == stop ]]; then
     done
     rm -rf "$dir"
     exit 0
+fi
+
+# A cluster now and then refuses its fresh OSD under load ("wrong fsid"); a new one from scratch
+# comes up.
+if [[ $command == start ]]; then
+    for _ in 1 2 3; do
+        "$0" start-once "$dir" && exit 0
+    done
+    exit 1
 fi
 
 rm -rf "$dir"
@@ -81,8 +90,11 @@ ceph-authtool --create-keyring "$dir/keyring" --gen-key -n mon. --cap mon 'allow
 monmaptool --create --fsid "$fsid" --addv a "v1:127.0.0.1:$mon_port" "$dir/monmap" >/dev/null
 ceph-mon -c "$conf" -i a --mkfs --monmap "$dir/monmap" --keyring "$dir/keyring"
 ceph-mon -c "$conf" -i a
-ceph -c "$conf" osd create >/dev/null
-ceph-osd -c "$conf" -i 0 --mkfs --osd-uuid "$(cat /proc/sys/kernel/random/uuid)" 2>>"$dir/log/mkfs.log"
+# The OSD is made under the id the monitor gave it for this one uuid: one it has not heard of
+# is refused at start ("wrong fsid") whenever the monitor looks at it first.
+osd_uuid=$(cat /proc/sys/kernel/random/uuid)
+ceph -c "$conf" osd create "$osd_uuid" >/dev/null
+ceph-osd -c "$conf" -i 0 --mkfs --osd-uuid "$osd_uuid" 2>>"$dir/log/mkfs.log"
 ceph-osd -c "$conf" -i 0
 # The pools the gateway would make on the first bucket and the first object, made now so
 # that no test waits for them.
