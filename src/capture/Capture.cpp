@@ -15,16 +15,22 @@
 namespace Capture {
 namespace {
 
-// A folder of our own in the system's temporary folder: "tavelin-<uid>" when it is ours and
-// private, else a new one of a random name. Empty when none can be made.
+// A folder of our own for temporary files: "tavelin-<uid>" when it is ours and private, else a
+// new one of a random name, in the system's shared memory where it has one (a capture is tens
+// of megabytes that the editor reads back at once, and the temporary folder may be on disk),
+// else in its temporary folder. Empty when none can be made.
 QString ownTemporaryFolder()
 {
-    const QString named = QDir::tempPath() + QStringLiteral("/tavelin-") + QString::number(::geteuid());
-    ::mkdir(QFile::encodeName(named).constData(), 0700);
-    if (Folders::isPrivate(named))
-        return named;
-    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/tavelin-XXXXXX"));
-    return ::mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
+    for (const QString& base : {QStringLiteral("/dev/shm"), QDir::tempPath()}) {
+        const QString named = base + QStringLiteral("/tavelin-") + QString::number(::geteuid());
+        ::mkdir(QFile::encodeName(named).constData(), 0700);
+        if (Folders::isPrivate(named))
+            return named;
+        QByteArray pattern = QFile::encodeName(base + QStringLiteral("/tavelin-XXXXXX"));
+        if (::mkdtemp(pattern.data()))
+            return QFile::decodeName(pattern);
+    }
+    return {};
 }
 
 // Where captures wait for the editor: a folder where no one else can put, swap or read a file.

@@ -11,7 +11,9 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -254,6 +256,12 @@ TEST(CaptureWithoutTheRealTool, CapturesWaitOnlyInAPrivateFolder)
         ASSERT_EQ(seen.captured(5), "captured");
         const QFileInfo file(seen.captured(4));
         EXPECT_EQ(file.absolutePath() == runtime, c.used) << file.absolutePath().toStdString();
+        // Elsewhere it waits in memory, not on a disk, where the machine has shared memory.
+        struct statfs store {};
+        if (!c.used && ::statfs("/dev/shm", &store) == 0 && store.f_type == TMPFS_MAGIC) {
+            ASSERT_EQ(::statfs(QFile::encodeName(file.absolutePath()).constData(), &store), 0);
+            EXPECT_EQ(store.f_type, TMPFS_MAGIC);
+        }
         struct stat folder {};
         ASSERT_EQ(::lstat(QFile::encodeName(file.absolutePath()).constData(), &folder), 0);
         EXPECT_TRUE(S_ISDIR(folder.st_mode));
