@@ -40,7 +40,7 @@ sanitized_suite() {
   suite "$sanitized"
 }
 
-"$root/scripts/install-deps.sh" --test
+stage "install" "$root/scripts/install-deps.sh" --test
 stage "build" "$root/scripts/build.sh" -DBUILD_TESTING=ON -DTAVELIN_BENCHMARKS=ON
 stage "suite" suite "$build"
 stage "sanitizer build" sanitized_build
