@@ -83,8 +83,8 @@ int main(int argc, char** argv)
     // A running program takes the request before this one builds anything on the display.
     if (SingleInstance::handOver(CommandLine::trayRequests(args)))
         return 0;
-    // Qt ends the process when it cannot reach the display; its own words say why.
     RasterPlatform::chooseForFramedWindows();
+    // Qt ends the process when it cannot reach the display; its own words say why.
     qInstallMessageHandler(CommandLine::reportPlatformFailure);
     // The Wayland app id: desktops find the program's name and icon by its desktop file.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tavelin.Tavelin"));
