@@ -2,7 +2,7 @@
 // screens with ground truth, against the time of `OMP_THREAD_LIMIT=1 tesseract IMAGE - -l
 // ukr+rus+eng` on the same image in the same run.
 //
-// Usage: bench_quality [--no-cli] [--only TEXT] [--repeat N] IMAGE.png|FOLDER ...
+// Usage: bench_quality [--no-cli] [--only TEXT] [--repeat N] [--draw FOLDER] IMAGE.png|FOLDER ...
 // Each IMAGE.png needs IMAGE.items.tsv beside it; IMAGE.decoys.tsv and the folder's
 // manifest.tsv are read when present (bench/quality/make_quality_set.cpp writes them).
 //
@@ -20,6 +20,9 @@
 // first reading's time.
 // Then the same grouped by kind, scale, theme and font, the resident memory the reading added
 // (the models, engines and buffers it keeps), and every missed item by name.
+// --draw FOLDER writes each screen there with its items' boxes in green, its decoys' in blue and
+// the blurred rectangles in red, every read character's box in magenta (and the lines read in
+// SCREEN.lines.txt), to see where a false blur comes from.
 
 #include "common/ProcessCpu.h"
 #include "common/ProcessMemory.h"
@@ -34,6 +37,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
+#include <QPainter>
 #include <QProcess>
 
 #include <algorithm>
@@ -201,6 +205,40 @@ Score score(const Screen& screen, const QList<QRectF>& rectangles, QStringList& 
     return s;
 }
 
+void drawScreen(const QString& folder, const Screen& screen, const QImage& image, const QList<QRectF>& rectangles)
+{
+    QImage drawn = image.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&drawn);
+    const auto outline = [&](const QList<QRectF>& boxes, Qt::GlobalColor colour) {
+        painter.setPen(QPen(colour, 1));
+        for (const QRectF& box : boxes)
+            painter.drawRect(box);
+    };
+    QList<QRectF> items, decoys;
+    for (const Span& item : screen.items)
+        items << item.box;
+    for (const Span& decoy : screen.decoys)
+        decoys << decoy.box;
+    // The read characters' boxes, as the reader gives them, to compare with the items' ink.
+    QList<QRectF> glyphs;
+    const ReadingWire::Answer read = ReaderProcess::shared().read(image);
+    QFile text(QDir(folder).filePath(screen.name + ".lines.txt"));
+    if (const auto* lines = std::get_if<QList<RecognizedLine>>(&read); lines && text.open(QIODevice::WriteOnly)) {
+        for (const RecognizedLine& line : *lines) {
+            const QRectF box = line.boundingBox(0, line.text.size()).value_or(QRectF());
+            text.write(QString("%1,%2 %3×%4\t%5\n").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height()).arg(line.text).toUtf8());
+            for (const RecognizedGlyph& glyph : line.glyphs)
+                glyphs << glyph.box;
+        }
+    }
+    outline(glyphs, Qt::magenta);
+    outline(items, Qt::green);
+    outline(decoys, Qt::blue);
+    outline(rectangles, Qt::red);
+    painter.end();
+    drawn.save(QDir(folder).filePath(screen.name + ".png"));
+}
+
 // The screen's size in points, as the detector sizes its net: pixels over the scale the
 // manifest gives ("2x"), or pixels where there is none.
 QSize pointSize(const Screen& screen, const QImage& image)
@@ -255,6 +293,12 @@ int main(int argc, char** argv)
         repeat = std::max(1, arguments.takeAt(at + 1).toInt());
         arguments.removeAt(at);
     }
+    QString drawFolder;
+    if (const qsizetype at = arguments.indexOf("--draw"); at >= 0 && at + 1 < arguments.size()) {
+        drawFolder = arguments.takeAt(at + 1);
+        arguments.removeAt(at);
+        QDir().mkpath(drawFolder);
+    }
     const QList<Screen> screens = screensFrom(arguments, only);
     if (screens.isEmpty()) {
         std::fprintf(stderr, "usage: bench_quality [--no-cli] [--only TEXT] [--repeat N] IMAGE.png|FOLDER ...  (each image with IMAGE.items.tsv)\n");
@@ -302,6 +346,8 @@ int main(int argc, char** argv)
             }
         }
         Score s = score(screen, rectangles, missed);
+        if (!drawFolder.isEmpty())
+            drawScreen(drawFolder, screen, image, rectangles);
         s.ours = median(oursWall);
         s.oursCpu = median(oursCpu);
         s.cli = median(cliWall);

@@ -9,6 +9,7 @@
 #include "redact/reader/SignShape.h"
 #include "redact/reader/TesseractEngines.h"
 #include "redact/reader/TesseractPage.h"
+#include "redact/reader/TextBand.h"
 #include "redact/reader/TextBoxDetector.h"
 
 #include <tesseract/baseapi.h>
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -24,8 +26,6 @@ namespace {
 // The reader's scale of resolution is of no use on a line cut out and enlarged; a fixed value
 // keeps it from guessing.
 constexpr int lineDpi = 144;
-// How far, in parts of the line's character height, a character may reach above or below it.
-constexpr double bandRoom = 0.35;
 // How far a detected box is widened at each end, in parts of its height, where it cut a digit.
 constexpr double endRoom = 0.4;
 // A digit this close to the box's end, in parts of its height, may have been cut by it.
@@ -40,34 +40,6 @@ QImage greyOf(const QImage& image)
     opaque.fill(Qt::white);
     QPainter(&opaque).drawImage(0, 0, image);
     return opaque.convertToFormat(QImage::Format_Grayscale8);
-}
-
-// The median of `values`, which must not be empty.
-double medianOf(QList<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
-// A detected box may take in the edges of the rows above and below, and the reader then joins
-// them to some characters, which come back two rows tall; their blur would reach into the next
-// row and be merged with its blur. Every character is kept to the band the line's characters
-// share, with room for signs and descenders that reach past it.
-void keepToTextBand(QList<RecognizedGlyph>& glyphs)
-{
-    QList<double> tops, bottoms;
-    for (const RecognizedGlyph& glyph : glyphs) {
-        tops << glyph.box.top();
-        bottoms << glyph.box.bottom();
-    }
-    const double top = medianOf(tops), bottom = medianOf(bottoms);
-    const double room = bandRoom * (bottom - top);
-    for (RecognizedGlyph& glyph : glyphs) {
-        const double clippedTop = std::max(glyph.box.top(), top - room);
-        const double clippedBottom = std::min(glyph.box.bottom(), bottom + room);
-        if (clippedBottom > clippedTop)
-            glyph.box = QRectF(glyph.box.left(), clippedTop, glyph.box.width(), clippedBottom - clippedTop);
-    }
 }
 
 // The detector's boxes stop short of the first and last characters of a line often enough to
@@ -114,9 +86,10 @@ std::optional<RecognizedLine> readLine(tesseract::TessBaseAPI& engine, const QIm
         for (RecognizedGlyph glyph : part.glyphs) {
             // The reader's box of a character may take in the room above and below the line;
             // the blur's margins go by the character's height, and would then reach into the
-            // next row: the box is its ink, top to bottom, smoothed edges and all.
+            // next row: the box is its ink, top to bottom, with the smoothed edges one image
+            // pixel wide around it.
             const QRect readBox = glyph.box.toAlignedRect();
-            const QRect ink = inkBounds(line.pixels, readBox, faintInkLevel);
+            const QRect ink = glyphInk(line.pixels, readBox, int(std::ceil(line.upscale)));
             const QRectF inLine = ink.isEmpty() ? glyph.box : QRectF(glyph.box.left(), ink.top(), glyph.box.width(), ink.height());
             // The reader's boxes may stray past the line into the enlarged margin.
             glyph.box = QRectF((inLine.x() + line.origin.x()) * scale, (inLine.y() + line.origin.y()) * scale, inLine.width() * scale,
@@ -132,7 +105,7 @@ std::optional<RecognizedLine> readLine(tesseract::TessBaseAPI& engine, const QIm
     }
     if (read.glyphs.isEmpty())
         return std::nullopt;
-    keepToTextBand(read.glyphs);
+    keepToTextBand(read);
     return MisreadCorrection::corrected(read, signShaped);
 }
 
@@ -227,8 +200,12 @@ QList<RecognizedLine> TextBoxRecognizer::recognize(const QImage& image) const
     });
     QList<RecognizedLine> lines;
     for (const std::optional<RecognizedLine>& line : read) {
-        if (line)
-            lines << splitAtColumnGaps(*line);
+        if (!line)
+            continue;
+        for (RecognizedLine& piece : splitAtColumnGaps(*line)) {
+            keepFeetOnTheLine(piece);
+            lines << piece;
+        }
     }
     return lines;
 }
