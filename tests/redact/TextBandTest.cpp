@@ -53,4 +53,28 @@ TEST(TextBand, ALineWithoutCharactersIsLeftAlone)
     EXPECT_TRUE(line.glyphs.isEmpty());
 }
 
+// The corrections may join the boxes of several characters into one; the joined box takes the
+// rows of their ink.
+TEST(TextBand, ACharacterIsCutToTheInkOfTheCharactersItWasReadFrom)
+{
+    struct Case {
+        const char* what;
+        QList<QRectF> inkBoxes;
+        QRectF box;
+    };
+    const Case cases[] = {
+        {"its own ink, lower than the reader's box", {QRectF(0, 4, 10, 12)}, QRectF(0, 4, 24, 12)},
+        {"the ink of the two characters it replaced", {QRectF(0, 4, 10, 12), QRectF(12, 2, 10, 12)}, QRectF(0, 2, 24, 14)},
+        {"ink past the box does not grow it", {QRectF(0, -5, 10, 40)}, QRectF(0, 0, 24, 20)},
+        {"ink beside it is another character's", {QRectF(30, 4, 10, 12)}, QRectF(0, 0, 24, 20)},
+        {"no ink at all", {}, QRectF(0, 0, 24, 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecognizedLine line{QStringLiteral("₴"), {RecognizedGlyph{0, 1, QRectF(0, 0, 24, 20)}}};
+        keepToInk(line, c.inkBoxes);
+        EXPECT_EQ(line.glyphs[0].box, c.box);
+    }
+}
+
 }

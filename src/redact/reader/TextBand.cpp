@@ -1,6 +1,7 @@
 #include "redact/reader/TextBand.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -56,4 +57,20 @@ void keepToTextBand(RecognizedLine& line)
 void keepFeetOnTheLine(RecognizedLine& line)
 {
     keepToBand(line, bandRoom, [](QStringView characters) { return reachesBelowTheLine(characters) ? bandRoom : footRoom; });
+}
+
+void keepToInk(RecognizedLine& line, const QList<QRectF>& inkBoxes)
+{
+    for (RecognizedGlyph& glyph : line.glyphs) {
+        std::optional<QRectF> ink;
+        for (const QRectF& box : inkBoxes) {
+            const double middle = box.center().x();
+            if (middle >= glyph.box.left() && middle <= glyph.box.right())
+                ink = ink ? ink->united(box) : box;
+        }
+        const double top = ink ? std::max(glyph.box.top(), ink->top()) : glyph.box.top();
+        const double bottom = ink ? std::min(glyph.box.bottom(), ink->bottom()) : glyph.box.bottom();
+        if (bottom > top)
+            glyph.box = QRectF(glyph.box.left(), top, glyph.box.width(), bottom - top);
+    }
 }

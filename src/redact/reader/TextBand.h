@@ -12,3 +12,7 @@ void keepToTextBand(RecognizedLine& line);
 // Then, for the blur, only the characters that reach under the line (descenders, "@",
 // brackets, commas) keep that room below it; every other character ends at the line's foot.
 void keepFeetOnTheLine(RecognizedLine& line);
+
+// Each character of `line` cut to the rows of the ink boxes (`inkBoxes`, of the characters as
+// read before the corrections joined or replaced some) whose middles lie within its width.
+void keepToInk(RecognizedLine& line, const QList<QRectF>& inkBoxes);

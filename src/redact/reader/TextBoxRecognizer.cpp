@@ -65,6 +65,17 @@ QList<QRect> widenedAtTheEnds(const QList<QRect>& boxes, const QRect& bounds)
     return widened;
 }
 
+// The reader's box of a character, `read` in `line`, cut to the rows of `ink` and taken to the
+// image's pixels; kept inside the line's `box`, as the reader's boxes may stray past it into
+// the enlarged margin.
+QRectF inImage(const LineImage& line, const QRect& ink, const QRectF& read, const QRect& box)
+{
+    const QRectF inLine = ink.isEmpty() ? read : QRectF(read.left(), ink.top(), read.width(), ink.height());
+    const double scale = 1.0 / line.upscale;
+    return QRectF((inLine.x() + line.origin.x()) * scale, (inLine.y() + line.origin.y()) * scale, inLine.width() * scale, inLine.height() * scale)
+        & QRectF(box);
+}
+
 // The line in `box` read at `enlarge` times the enlargement its height calls for, its known
 // misreads corrected.
 std::optional<RecognizedLine> readLine(tesseract::TessBaseAPI& engine, const QImage& grey, const QRect& box, int enlarge)
@@ -79,26 +90,26 @@ std::optional<RecognizedLine> readLine(tesseract::TessBaseAPI& engine, const QIm
         return std::nullopt;
     RecognizedLine read;
     QList<bool> signShaped;
-    const double scale = 1.0 / line.upscale;
+    QList<QRectF> inkBoxes;
     for (const RecognizedLine& part : recognizedLines(engine)) {
         if (!read.text.isEmpty())
             read.text += QLatin1Char(' ');
         for (RecognizedGlyph glyph : part.glyphs) {
-            // The reader's box of a character may take in the room above and below the line;
-            // the blur's margins go by the character's height, and would then reach into the
-            // next row: the box is its ink, top to bottom, with the smoothed edges one image
-            // pixel wide around it.
+            // The reader's box of a character may take in the room above and below the line:
+            // the box is its ink, top to bottom, smoothed edges and all; the corrections
+            // measure blanks by it. The blur's margins go by the character's height, and would
+            // reach into the next row where that ink is the faint remains of the next row's
+            // characters: the blur takes the ink with the smoothed edges one image pixel wide
+            // around it.
             const QRect readBox = glyph.box.toAlignedRect();
-            const QRect ink = glyphInk(line.pixels, readBox, int(std::ceil(line.upscale)));
-            const QRectF inLine = ink.isEmpty() ? glyph.box : QRectF(glyph.box.left(), ink.top(), glyph.box.width(), ink.height());
-            // The reader's boxes may stray past the line into the enlarged margin.
-            glyph.box = QRectF((inLine.x() + line.origin.x()) * scale, (inLine.y() + line.origin.y()) * scale, inLine.width() * scale,
-                            inLine.height() * scale)
-                & QRectF(box);
+            const QRectF faint = inImage(line, inkBounds(line.pixels, readBox, faintInkLevel), glyph.box, box);
+            const QRectF own = inImage(line, glyphInk(line.pixels, readBox, int(std::ceil(line.upscale))), glyph.box, box);
+            glyph.box = faint;
             glyph.start += read.text.size();
             if (glyph.box.isEmpty())
                 continue;
             read.glyphs << glyph;
+            inkBoxes << own;
             signShaped << SignShape::looksLikeHryvnia(line.pixels, readBox);
         }
         read.text += part.text;
@@ -106,7 +117,9 @@ std::optional<RecognizedLine> readLine(tesseract::TessBaseAPI& engine, const QIm
     if (read.glyphs.isEmpty())
         return std::nullopt;
     keepToTextBand(read);
-    return MisreadCorrection::corrected(read, signShaped);
+    RecognizedLine corrected = MisreadCorrection::corrected(read, signShaped);
+    keepToInk(corrected, inkBoxes);
+    return corrected;
 }
 
 // An "@" promises an address: where the reading around it forms none, a dot or a letter was
