@@ -2,6 +2,7 @@
 
 #include "io/ParallelTasks.h"
 #include "redact/AutoRedact.h"
+#include "redact/reader/BrokenAddress.h"
 #include "redact/reader/ColumnGaps.h"
 #include "redact/reader/InkBounds.h"
 #include "redact/reader/LineImage.h"
@@ -15,7 +16,6 @@
 #include <tesseract/baseapi.h>
 
 #include <QPainter>
-#include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
@@ -122,14 +122,6 @@ std::optional<RecognizedLine> readLine(tesseract::TessBaseAPI& engine, const QIm
     return corrected;
 }
 
-// An "@" promises an address: where the reading around it forms none, a dot or a letter was
-// lost, most often where glyphs of a tightly set font touch, and the line is read again twice
-// as large.
-bool brokenAddress(const QString& text)
-{
-    static const QRegularExpression address(QStringLiteral(u"[\\w.%+\\-]@[\\w.\\-]+\\.\\w{2,}"), QRegularExpression::UseUnicodePropertiesOption);
-    return text.contains(QLatin1Char('@')) && !address.match(text).hasMatch();
-}
 
 // The line in `box`, its known misreads corrected.
 // Where a line read in its box has a sensitive number at the box's edge, which may have cut
