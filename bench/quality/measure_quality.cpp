@@ -20,10 +20,15 @@
 // first reading's time.
 // Then the same grouped by kind, scale, theme and font, the resident memory the reading added
 // (the models, engines and buffers it keeps), and every missed item by name.
+// Last, the false blur a perfect reading would give: each item read exactly in its truth box, its
+// blur padded and merged as the product does. Rows that stand closer than their blurs' margins
+// fuse even then; that share is the rule's, not the reading's. (Meaningful where the truth boxes
+// are the ink, as on the real renders; the drawn set's boxes are the layout's, taller.)
 // --draw FOLDER writes each screen there with its items' boxes in green, its decoys' in blue and
 // the blurred rectangles in red, every read character's box in magenta (and the lines read in
 // SCREEN.lines.txt), to see where a false blur comes from.
 
+#include "FixedRecognizer.h"
 #include "common/ProcessCpu.h"
 #include "common/ProcessMemory.h"
 #include "quality/Coverage.h"
@@ -64,6 +69,8 @@ struct Score {
     int hidden = 0;
     double blurred = 0;
     double falseBlur = 0;
+    double perfectBlurred = 0; // the same two for a perfect reading
+    double perfectFalseBlur = 0;
     int rectangles = 0;
     int stray = 0;
     int decoys = 0;
@@ -79,6 +86,8 @@ struct Score {
         hidden += other.hidden;
         blurred += other.blurred;
         falseBlur += other.falseBlur;
+        perfectBlurred += other.perfectBlurred;
+        perfectFalseBlur += other.perfectFalseBlur;
         rectangles += other.rectangles;
         stray += other.stray;
         decoys += other.decoys;
@@ -193,8 +202,15 @@ Score score(const Screen& screen, const QList<QRectF>& rectangles, QStringList& 
         else
             missed << QString("%1\t%2\t(%3 % covered)").arg(screen.name, item.text).arg(qRound(share * 100));
     }
-    s.blurred = Coverage::unionArea(rectangles, QRectF(-1e6, -1e6, 2e6, 2e6));
+    const QRectF everywhere(-1e6, -1e6, 2e6, 2e6);
+    s.blurred = Coverage::unionArea(rectangles, everywhere);
     s.falseBlur = Coverage::areaOutside(rectangles, allowed);
+    QList<RecognizedLine> perfectReading;
+    for (const Span& item : screen.items)
+        perfectReading << FixedRecognizer::line(item.text, item.box);
+    const QList<QRectF> perfect = AutoRedact::detect(QImage(1, 1, QImage::Format_RGB32), FixedRecognizer(perfectReading));
+    s.perfectBlurred = Coverage::unionArea(perfect, everywhere);
+    s.perfectFalseBlur = Coverage::areaOutside(perfect, allowed);
     for (const QRectF& rectangle : rectangles) {
         const bool touches = std::any_of(itemBoxes.begin(), itemBoxes.end(), [&](const QRectF& box) { return !(box & rectangle).isEmpty(); });
         s.stray += !touches;
@@ -383,6 +399,11 @@ int main(int argc, char** argv)
         std::printf("mean over %lld kinds: %.1f %% hidden, %.1f %% false blur\n", groups[0].size(), 100 * hidden / groups[0].size(),
             100 * falseBlur / groups[0].size());
     }
+    QStringList perfectByKind;
+    for (auto it = groups[0].begin(); it != groups[0].end(); ++it)
+        perfectByKind << QString("%1 %2 %").arg(it.key(), percent(it->perfectFalseBlur, it->perfectBlurred));
+    std::printf("false blur of a perfect reading: %s %% (%s)\n", qPrintable(percent(total.perfectFalseBlur, total.perfectBlurred)),
+        qPrintable(perfectByKind.join(", ")));
     std::printf("resident memory the reading added: %.0f MiB (%.0f MiB of it in the reader)\n",
                 residentMiB(QCoreApplication::applicationPid()) - residentBefore + residentMiB(ReaderProcess::shared().pid()),
                 residentMiB(ReaderProcess::shared().pid()));

@@ -203,11 +203,14 @@ QList<RecognizedLine> TextBoxRecognizer::recognize(const QImage& image) const
         if (engine)
             read[i] = readBox(*engine.get(), grey, boxes[i], wider[i]);
     });
-    QList<RecognizedLine> lines;
+    QList<RecognizedLine> readLines;
     for (const std::optional<RecognizedLine>& line : read) {
-        if (!line)
-            continue;
-        for (RecognizedLine& piece : splitAtColumnGaps(*line)) {
+        if (line)
+            readLines << *line;
+    }
+    QList<RecognizedLine> lines;
+    for (const RecognizedLine& line : joinedOnTheirRows(readLines)) {
+        for (RecognizedLine& piece : splitAtColumnGaps(line)) {
             keepFeetOnTheLine(piece);
             lines << piece;
         }
