@@ -122,7 +122,6 @@ std::optional<RecognizedLine> readLine(tesseract::TessBaseAPI& engine, const QIm
     return corrected;
 }
 
-
 // The line in `box`, its known misreads corrected.
 // Where a line read in its box has a sensitive number at the box's edge, which may have cut
 // more of it off: at its start, its end, or neither.
