@@ -10,7 +10,8 @@
 #                                     shown by xterm (bench/real/), seed 7 for tuning, 8 held out
 #   bench/quality.sh IMAGE.png ...    any screens with IMAGE.items.tsv beside them
 # Other options go to the measuring program: --no-cli (skip the command's timing),
-# --only TEXT (screens whose name holds TEXT, e.g. --only banking or --only 2x), --repeat N (read
+# --only TEXT (screens whose name holds TEXT, e.g. --only banking or --only 2x), --draw FOLDER (each
+# screen with its items, decoys and blurs outlined), --repeat N (read
 # each screen and run the command N times in turn, and take the medians: one run's times swing
 # by a fifth on a shared machine).
 set -euo pipefail
@@ -27,7 +28,7 @@ while [ $# -gt 0 ]; do
     --seed) seed=$2; shift 2 ;;
     --real) real=$2; shift 2 ;;
     --unit-screens) inputs+=("$root/bench/data/screen-unit1.png" "$root/bench/data/screen-unit2.png"); shift ;;
-    --only|--repeat) options+=("$1" "$2"); shift 2 ;;
+    --only|--repeat|--draw) options+=("$1" "$2"); shift 2 ;;
     --*) options+=("$1"); shift ;;
     *) inputs+=("$1"); shift ;;
   esac

@@ -2,7 +2,7 @@
 // screens with ground truth, against the time of `OMP_THREAD_LIMIT=1 tesseract IMAGE - -l
 // ukr+rus+eng` on the same image in the same run.
 //
-// Usage: bench_quality [--no-cli] [--only TEXT] [--repeat N] IMAGE.png|FOLDER ...
+// Usage: bench_quality [--no-cli] [--only TEXT] [--repeat N] [--draw FOLDER] IMAGE.png|FOLDER ...
 // Each IMAGE.png needs IMAGE.items.tsv beside it; IMAGE.decoys.tsv and the folder's
 // manifest.tsv are read when present (bench/quality/make_quality_set.cpp writes them).
 //
@@ -20,7 +20,15 @@
 // first reading's time.
 // Then the same grouped by kind, scale, theme and font, the resident memory the reading added
 // (the models, engines and buffers it keeps), and every missed item by name.
+// Last, the false blur a perfect reading would give: each item read exactly in its truth box, its
+// blur padded and merged as the product does. Rows that stand closer than their blurs' margins
+// fuse even then; that share is the rule's, not the reading's. (Meaningful where the truth boxes
+// are the ink, as on the real renders; the drawn set's boxes are the layout's, taller.)
+// --draw FOLDER writes each screen there with its items' boxes in green, its decoys' in blue and
+// the blurred rectangles in red, every read character's box in magenta (and the lines read in
+// SCREEN.lines.txt), to see where a false blur comes from.
 
+#include "FixedRecognizer.h"
 #include "common/ProcessCpu.h"
 #include "common/ProcessMemory.h"
 #include "quality/Coverage.h"
@@ -34,6 +42,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
+#include <QPainter>
 #include <QProcess>
 
 #include <algorithm>
@@ -60,6 +69,8 @@ struct Score {
     int hidden = 0;
     double blurred = 0;
     double falseBlur = 0;
+    double perfectBlurred = 0; // the same two for a perfect reading
+    double perfectFalseBlur = 0;
     int rectangles = 0;
     int stray = 0;
     int decoys = 0;
@@ -75,6 +86,8 @@ struct Score {
         hidden += other.hidden;
         blurred += other.blurred;
         falseBlur += other.falseBlur;
+        perfectBlurred += other.perfectBlurred;
+        perfectFalseBlur += other.perfectFalseBlur;
         rectangles += other.rectangles;
         stray += other.stray;
         decoys += other.decoys;
@@ -189,8 +202,15 @@ Score score(const Screen& screen, const QList<QRectF>& rectangles, QStringList& 
         else
             missed << QString("%1\t%2\t(%3 % covered)").arg(screen.name, item.text).arg(qRound(share * 100));
     }
-    s.blurred = Coverage::unionArea(rectangles, QRectF(-1e6, -1e6, 2e6, 2e6));
+    const QRectF everywhere(-1e6, -1e6, 2e6, 2e6);
+    s.blurred = Coverage::unionArea(rectangles, everywhere);
     s.falseBlur = Coverage::areaOutside(rectangles, allowed);
+    QList<RecognizedLine> perfectReading;
+    for (const Span& item : screen.items)
+        perfectReading << FixedRecognizer::line(item.text, item.box);
+    const QList<QRectF> perfect = AutoRedact::detect(QImage(1, 1, QImage::Format_RGB32), FixedRecognizer(perfectReading));
+    s.perfectBlurred = Coverage::unionArea(perfect, everywhere);
+    s.perfectFalseBlur = Coverage::areaOutside(perfect, allowed);
     for (const QRectF& rectangle : rectangles) {
         const bool touches = std::any_of(itemBoxes.begin(), itemBoxes.end(), [&](const QRectF& box) { return !(box & rectangle).isEmpty(); });
         s.stray += !touches;
@@ -199,6 +219,40 @@ Score score(const Screen& screen, const QList<QRectF>& rectangles, QStringList& 
     for (const Span& decoy : screen.decoys)
         s.decoysBlurred += coveredShare(decoy.box, rectangles) >= 0.5;
     return s;
+}
+
+void drawScreen(const QString& folder, const Screen& screen, const QImage& image, const QList<QRectF>& rectangles)
+{
+    QImage drawn = image.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&drawn);
+    const auto outline = [&](const QList<QRectF>& boxes, Qt::GlobalColor colour) {
+        painter.setPen(QPen(colour, 1));
+        for (const QRectF& box : boxes)
+            painter.drawRect(box);
+    };
+    QList<QRectF> items, decoys;
+    for (const Span& item : screen.items)
+        items << item.box;
+    for (const Span& decoy : screen.decoys)
+        decoys << decoy.box;
+    // The read characters' boxes, as the reader gives them, to compare with the items' ink.
+    QList<QRectF> glyphs;
+    const ReadingWire::Answer read = ReaderProcess::shared().read(image);
+    QFile text(QDir(folder).filePath(screen.name + ".lines.txt"));
+    if (const auto* lines = std::get_if<QList<RecognizedLine>>(&read); lines && text.open(QIODevice::WriteOnly)) {
+        for (const RecognizedLine& line : *lines) {
+            const QRectF box = line.boundingBox(0, line.text.size()).value_or(QRectF());
+            text.write(QString("%1,%2 %3×%4\t%5\n").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height()).arg(line.text).toUtf8());
+            for (const RecognizedGlyph& glyph : line.glyphs)
+                glyphs << glyph.box;
+        }
+    }
+    outline(glyphs, Qt::magenta);
+    outline(items, Qt::green);
+    outline(decoys, Qt::blue);
+    outline(rectangles, Qt::red);
+    painter.end();
+    drawn.save(QDir(folder).filePath(screen.name + ".png"));
 }
 
 // The screen's size in points, as the detector sizes its net: pixels over the scale the
@@ -255,6 +309,12 @@ int main(int argc, char** argv)
         repeat = std::max(1, arguments.takeAt(at + 1).toInt());
         arguments.removeAt(at);
     }
+    QString drawFolder;
+    if (const qsizetype at = arguments.indexOf("--draw"); at >= 0 && at + 1 < arguments.size()) {
+        drawFolder = arguments.takeAt(at + 1);
+        arguments.removeAt(at);
+        QDir().mkpath(drawFolder);
+    }
     const QList<Screen> screens = screensFrom(arguments, only);
     if (screens.isEmpty()) {
         std::fprintf(stderr, "usage: bench_quality [--no-cli] [--only TEXT] [--repeat N] IMAGE.png|FOLDER ...  (each image with IMAGE.items.tsv)\n");
@@ -302,6 +362,8 @@ int main(int argc, char** argv)
             }
         }
         Score s = score(screen, rectangles, missed);
+        if (!drawFolder.isEmpty())
+            drawScreen(drawFolder, screen, image, rectangles);
         s.ours = median(oursWall);
         s.oursCpu = median(oursCpu);
         s.cli = median(cliWall);
@@ -337,6 +399,11 @@ int main(int argc, char** argv)
         std::printf("mean over %lld kinds: %.1f %% hidden, %.1f %% false blur\n", groups[0].size(), 100 * hidden / groups[0].size(),
             100 * falseBlur / groups[0].size());
     }
+    QStringList perfectByKind;
+    for (auto it = groups[0].begin(); it != groups[0].end(); ++it)
+        perfectByKind << QString("%1 %2 %").arg(it.key(), percent(it->perfectFalseBlur, it->perfectBlurred));
+    std::printf("false blur of a perfect reading: %s %% (%s)\n", qPrintable(percent(total.perfectFalseBlur, total.perfectBlurred)),
+        qPrintable(perfectByKind.join(", ")));
     std::printf("resident memory the reading added: %.0f MiB (%.0f MiB of it in the reader)\n",
                 residentMiB(QCoreApplication::applicationPid()) - residentBefore + residentMiB(ReaderProcess::shared().pid()),
                 residentMiB(ReaderProcess::shared().pid()));

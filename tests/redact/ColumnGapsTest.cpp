@@ -42,4 +42,49 @@ TEST(ColumnGaps, ALineIsCutWhereItsCharactersStandAColumnApart)
     }
 }
 
+// `text` laid out as the reader returns it, moved by (dx, dy).
+RecognizedLine placed(const char16_t* text, double dx, double dy)
+{
+    RecognizedLine line = readAs(QString::fromUtf16(text)).line;
+    for (RecognizedGlyph& glyph : line.glyphs)
+        glyph.box.translate(dx, dy);
+    return line;
+}
+
+// "+380 50 822 70" ends at 166; a blank's width on is 180.
+TEST(ColumnGaps, PiecesOfOneRunReadInSeparateBoxesAreOneLine)
+{
+    struct Case {
+        const char* what;
+        QList<RecognizedLine> lines;
+        QStringList texts;
+    };
+    const RecognizedLine phone = placed(u"+380 50 822 70", 0, 0);
+    const Case cases[] = {
+        {"a blank apart on the row", {phone, placed(u"35", 180, 0)}, {"+380 50 822 70 35"}},
+        {"given right to left", {placed(u"35", 180, 2), phone}, {"+380 50 822 70 35"}},
+        // Table cells, however tightly set, stand farther apart than a blank.
+        {"more than a blank apart", {phone, placed(u"35", 192, 0)}, {"+380 50 822 70", "35"}},
+        {"a column apart", {phone, placed(u"35", 210, 0)}, {"+380 50 822 70", "35"}},
+        {"on the next row", {phone, placed(u"35", 180, 24)}, {"+380 50 822 70", "35"}},
+        {"over it", {phone, placed(u"35", 150, 0)}, {"+380 50 822 70", "35"}},
+        {"three pieces", {placed(u"70", 180, 0), phone, placed(u"35", 216, 0)}, {"+380 50 822 70 70 35"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<RecognizedLine> joined = joinedOnTheirRows(c.lines);
+        QStringList texts;
+        for (const RecognizedLine& line : joined) {
+            texts << line.text;
+            // Every character keeps its box and its place in the joined text.
+            for (const RecognizedGlyph& glyph : line.glyphs)
+                EXPECT_NE(line.text.mid(glyph.start, glyph.length), QStringLiteral(" "));
+            EXPECT_EQ(line.glyphs.first().start, 0);
+        }
+        EXPECT_EQ(texts, c.texts);
+    }
+    const RecognizedLine joined = joinedOnTheirRows({phone, placed(u"35", 180, 0)}).first();
+    EXPECT_EQ(joined.boundingBox(15, 2), QRectF(180, 0, 22, 20));
+}
+
 }

@@ -44,4 +44,31 @@ TEST(InkBounds, TheInkInsideTheBoxAtTheLevelAsked)
     }
 }
 
+// A character's ink takes its own smoothed edges, not the faint remains of another row's
+// characters a few pixels off.
+TEST(InkBounds, ACharactersInkIsItsStrokeAndTheSmoothedEdgesNextToIt)
+{
+    struct Case {
+        const char* what;
+        int reach;
+        QRect ink;
+    };
+    const Case cases[] = {
+        {"the smoothed edge 1 below is the stroke's", 1, QRect(QPoint(10, 5), QPoint(12, 15))},
+        {"a faint speck 6 above is not", 1, QRect(QPoint(10, 5), QPoint(12, 15))},
+        {"it is, where the reach is as far", 6, QRect(QPoint(10, 0), QPoint(12, 15))},
+    };
+    QImage image = stroke();
+    image.scanLine(0)[11] = 150; // the faint foot of a character of the row above
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(glyphInk(image, QRect(0, 0, 40, 30), c.reach), c.ink);
+    }
+    // Where there is no stroke, the faint ink alone.
+    QImage faint(20, 20, QImage::Format_Grayscale8);
+    faint.fill(255);
+    faint.scanLine(4)[3] = 160;
+    EXPECT_EQ(glyphInk(faint, faint.rect(), 1), QRect(3, 4, 1, 1));
+}
+
 }

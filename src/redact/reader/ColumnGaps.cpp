@@ -1,6 +1,7 @@
 #include "redact/reader/ColumnGaps.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -45,4 +46,51 @@ QList<RecognizedLine> splitAtColumnGaps(const RecognizedLine& line)
     }
     pieces << piece(line, first, line.glyphs.size());
     return pieces;
+}
+
+namespace {
+
+QRectF boundsOf(const RecognizedLine& line)
+{
+    return line.boundingBox(0, line.text.size()).value_or(QRectF());
+}
+
+// Pieces read in separate boxes this close, in parts of their characters' height, are a blank
+// apart; the cells of a table, even of a tightly set sheet, stand farther apart.
+constexpr double blankJoin = 1.0;
+
+// Whether `right` continues `left` on its row: their bands share most of the lower one's
+// height, and `right` begins after `left` ends, no more than a blank's width after.
+bool continues(const RecognizedLine& left, const RecognizedLine& right)
+{
+    const QRectF a = boundsOf(left), b = boundsOf(right);
+    const double shared = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+    const double gap = b.left() - a.right();
+    const double height = std::max(medianHeight(left.glyphs), medianHeight(right.glyphs));
+    return shared > 0.5 * std::min(a.height(), b.height()) && gap >= 0 && gap <= blankJoin * height;
+}
+
+}
+
+QList<RecognizedLine> joinedOnTheirRows(const QList<RecognizedLine>& lines)
+{
+    QList<RecognizedLine> byLeft;
+    for (const RecognizedLine& line : lines) {
+        if (!line.glyphs.isEmpty())
+            byLeft << line;
+    }
+    std::stable_sort(byLeft.begin(), byLeft.end(), [](const RecognizedLine& a, const RecognizedLine& b) { return boundsOf(a).left() < boundsOf(b).left(); });
+    QList<RecognizedLine> joined;
+    for (const RecognizedLine& line : byLeft) {
+        const auto before = std::find_if(joined.begin(), joined.end(), [&](const RecognizedLine& run) { return continues(run, line); });
+        if (before == joined.end()) {
+            joined << line;
+            continue;
+        }
+        const qsizetype offset = before->text.size() + 1;
+        before->text += QLatin1Char(' ') + line.text;
+        for (const RecognizedGlyph& glyph : line.glyphs)
+            before->glyphs << RecognizedGlyph{glyph.start + offset, glyph.length, glyph.box};
+    }
+    return joined;
 }

@@ -19,3 +19,11 @@ QRect inkBounds(const QImage& grey, const QRect& box, int level)
     }
     return left <= right ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
 }
+
+QRect glyphInk(const QImage& grey, const QRect& box, int reach)
+{
+    const QRect solid = inkBounds(grey, box, inkLevel);
+    if (solid.isEmpty())
+        return inkBounds(grey, box, faintInkLevel);
+    return inkBounds(grey, solid.adjusted(-reach, -reach, reach, reach) & box, faintInkLevel);
+}

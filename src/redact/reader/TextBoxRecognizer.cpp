@@ -2,6 +2,7 @@
 
 #include "io/ParallelTasks.h"
 #include "redact/AutoRedact.h"
+#include "redact/reader/BrokenAddress.h"
 #include "redact/reader/ColumnGaps.h"
 #include "redact/reader/InkBounds.h"
 #include "redact/reader/LineImage.h"
@@ -9,14 +10,15 @@
 #include "redact/reader/SignShape.h"
 #include "redact/reader/TesseractEngines.h"
 #include "redact/reader/TesseractPage.h"
+#include "redact/reader/TextBand.h"
 #include "redact/reader/TextBoxDetector.h"
 
 #include <tesseract/baseapi.h>
 
 #include <QPainter>
-#include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -24,8 +26,6 @@ namespace {
 // The reader's scale of resolution is of no use on a line cut out and enlarged; a fixed value
 // keeps it from guessing.
 constexpr int lineDpi = 144;
-// How far, in parts of the line's character height, a character may reach above or below it.
-constexpr double bandRoom = 0.35;
 // How far a detected box is widened at each end, in parts of its height, where it cut a digit.
 constexpr double endRoom = 0.4;
 // A digit this close to the box's end, in parts of its height, may have been cut by it.
@@ -40,34 +40,6 @@ QImage greyOf(const QImage& image)
     opaque.fill(Qt::white);
     QPainter(&opaque).drawImage(0, 0, image);
     return opaque.convertToFormat(QImage::Format_Grayscale8);
-}
-
-// The median of `values`, which must not be empty.
-double medianOf(QList<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
-// A detected box may take in the edges of the rows above and below, and the reader then joins
-// them to some characters, which come back two rows tall; their blur would reach into the next
-// row and be merged with its blur. Every character is kept to the band the line's characters
-// share, with room for signs and descenders that reach past it.
-void keepToTextBand(QList<RecognizedGlyph>& glyphs)
-{
-    QList<double> tops, bottoms;
-    for (const RecognizedGlyph& glyph : glyphs) {
-        tops << glyph.box.top();
-        bottoms << glyph.box.bottom();
-    }
-    const double top = medianOf(tops), bottom = medianOf(bottoms);
-    const double room = bandRoom * (bottom - top);
-    for (RecognizedGlyph& glyph : glyphs) {
-        const double clippedTop = std::max(glyph.box.top(), top - room);
-        const double clippedBottom = std::min(glyph.box.bottom(), bottom + room);
-        if (clippedBottom > clippedTop)
-            glyph.box = QRectF(glyph.box.left(), clippedTop, glyph.box.width(), clippedBottom - clippedTop);
-    }
 }
 
 // The detector's boxes stop short of the first and last characters of a line often enough to
@@ -93,6 +65,17 @@ QList<QRect> widenedAtTheEnds(const QList<QRect>& boxes, const QRect& bounds)
     return widened;
 }
 
+// The reader's box of a character, `read` in `line`, cut to the rows of `ink` and taken to the
+// image's pixels; kept inside the line's `box`, as the reader's boxes may stray past it into
+// the enlarged margin.
+QRectF inImage(const LineImage& line, const QRect& ink, const QRectF& read, const QRect& box)
+{
+    const QRectF inLine = ink.isEmpty() ? read : QRectF(read.left(), ink.top(), read.width(), ink.height());
+    const double scale = 1.0 / line.upscale;
+    return QRectF((inLine.x() + line.origin.x()) * scale, (inLine.y() + line.origin.y()) * scale, inLine.width() * scale, inLine.height() * scale)
+        & QRectF(box);
+}
+
 // The line in `box` read at `enlarge` times the enlargement its height calls for, its known
 // misreads corrected.
 std::optional<RecognizedLine> readLine(tesseract::TessBaseAPI& engine, const QImage& grey, const QRect& box, int enlarge)
@@ -107,42 +90,36 @@ std::optional<RecognizedLine> readLine(tesseract::TessBaseAPI& engine, const QIm
         return std::nullopt;
     RecognizedLine read;
     QList<bool> signShaped;
-    const double scale = 1.0 / line.upscale;
+    QList<QRectF> inkBoxes;
     for (const RecognizedLine& part : recognizedLines(engine)) {
         if (!read.text.isEmpty())
             read.text += QLatin1Char(' ');
         for (RecognizedGlyph glyph : part.glyphs) {
-            // The reader's box of a character may take in the room above and below the line;
-            // the blur's margins go by the character's height, and would then reach into the
-            // next row: the box is its ink, top to bottom, smoothed edges and all.
+            // The reader's box of a character may take in the room above and below the line:
+            // the box is its ink, top to bottom, smoothed edges and all; the corrections
+            // measure blanks by it. The blur's margins go by the character's height, and would
+            // reach into the next row where that ink is the faint remains of the next row's
+            // characters: the blur takes the ink with the smoothed edges one image pixel wide
+            // around it.
             const QRect readBox = glyph.box.toAlignedRect();
-            const QRect ink = inkBounds(line.pixels, readBox, faintInkLevel);
-            const QRectF inLine = ink.isEmpty() ? glyph.box : QRectF(glyph.box.left(), ink.top(), glyph.box.width(), ink.height());
-            // The reader's boxes may stray past the line into the enlarged margin.
-            glyph.box = QRectF((inLine.x() + line.origin.x()) * scale, (inLine.y() + line.origin.y()) * scale, inLine.width() * scale,
-                            inLine.height() * scale)
-                & QRectF(box);
+            const QRectF faint = inImage(line, inkBounds(line.pixels, readBox, faintInkLevel), glyph.box, box);
+            const QRectF own = inImage(line, glyphInk(line.pixels, readBox, int(std::ceil(line.upscale))), glyph.box, box);
+            glyph.box = faint;
             glyph.start += read.text.size();
             if (glyph.box.isEmpty())
                 continue;
             read.glyphs << glyph;
+            inkBoxes << own;
             signShaped << SignShape::looksLikeHryvnia(line.pixels, readBox);
         }
         read.text += part.text;
     }
     if (read.glyphs.isEmpty())
         return std::nullopt;
-    keepToTextBand(read.glyphs);
-    return MisreadCorrection::corrected(read, signShaped);
-}
-
-// An "@" promises an address: where the reading around it forms none, a dot or a letter was
-// lost, most often where glyphs of a tightly set font touch, and the line is read again twice
-// as large.
-bool brokenAddress(const QString& text)
-{
-    static const QRegularExpression address(QStringLiteral(u"[\\w.%+\\-]@[\\w.\\-]+\\.\\w{2,}"), QRegularExpression::UseUnicodePropertiesOption);
-    return text.contains(QLatin1Char('@')) && !address.match(text).hasMatch();
+    keepToTextBand(read);
+    RecognizedLine corrected = MisreadCorrection::corrected(read, signShaped);
+    keepToInk(corrected, inkBoxes);
+    return corrected;
 }
 
 // The line in `box`, its known misreads corrected.
@@ -225,10 +202,17 @@ QList<RecognizedLine> TextBoxRecognizer::recognize(const QImage& image) const
         if (engine)
             read[i] = readBox(*engine.get(), grey, boxes[i], wider[i]);
     });
-    QList<RecognizedLine> lines;
+    QList<RecognizedLine> readLines;
     for (const std::optional<RecognizedLine>& line : read) {
         if (line)
-            lines << splitAtColumnGaps(*line);
+            readLines << *line;
+    }
+    QList<RecognizedLine> lines;
+    for (const RecognizedLine& line : joinedOnTheirRows(readLines)) {
+        for (RecognizedLine& piece : splitAtColumnGaps(line)) {
+            keepFeetOnTheLine(piece);
+            lines << piece;
+        }
     }
     return lines;
 }
