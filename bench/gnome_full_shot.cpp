@@ -217,6 +217,14 @@ int editorCount()
     return count;
 }
 
+// Closes the editors, and the no-tray notice of a build that shows it at every start.
+bool closeEditors()
+{
+    return session->run("gdbus", {"call", "--session", "--dest", "org.tavelin.tests.Probe", "--object-path",
+                                  "/org/tavelin/tests/Probe", "--method", "org.tavelin.tests.Probe.Close", editorTitle})
+               .exitCode == 0;
+}
+
 bool programWindowShown()
 {
     const QList<GnomeSession::Window> windows = session->windows();
@@ -231,7 +239,10 @@ void road(benchmark::State& state, const QString& folder)
         return;
     }
     QThread::msleep(1000);
-    const int editorsBefore = editorCount();
+    if (!runUntil([] { return closeEditors() && editorCount() == 0; }, waitLimitMs, 200)) {
+        state.SkipWithError("the notice stays open");
+        return;
+    }
     QList<Marks> handOvers;
     for (auto _ : state) {
         const auto measured = measuredInSession({"hand-over", folder + "/tavelin"});
@@ -245,8 +256,7 @@ void road(benchmark::State& state, const QString& folder)
                 marks.see(step, measured->value(step));
         state.SetIterationTime(marks.at("editor_shown") / 1e3);
         handOvers.append(marks);
-        // Escape closes the editor, which has the focus.
-        if (!runUntil([&] { return session->key("escape") && editorCount() == editorsBefore; }, waitLimitMs, 200)) {
+        if (!runUntil([] { return closeEditors() && editorCount() == 0; }, waitLimitMs, 200)) {
             state.SkipWithError("the editor stays open");
             break;
         }
