@@ -35,15 +35,23 @@ QByteArray takeFile(const QUrl& uri)
     return contents;
 }
 
+// The portals write PNG. Named, the format needs no other image plugin loaded to be told from;
+// another format is still read, the slower way.
 QImage decoded(const QByteArray& contents)
 {
-    return QImage::fromData(contents).convertToFormat(QImage::Format_RGB32);
+    QImage image = QImage::fromData(contents, "PNG");
+    if (image.isNull())
+        image = QImage::fromData(contents);
+    return image.convertToFormat(QImage::Format_RGB32);
 }
 
 QSize pictureSize(const QByteArray& contents)
 {
     QBuffer buffer;
     buffer.setData(contents);
+    if (const QSize size = QImageReader(&buffer, "png").size(); size.isValid())
+        return size;
+    buffer.seek(0);
     return QImageReader(&buffer).size();
 }
 

@@ -106,6 +106,11 @@ int main(int argc, char** argv)
         return failed;
     qputenv("QT_QPA_PLATFORM", isWayland ? "wayland" : "xcb");
     RasterPlatform::chooseForFramelessWindows();
+    // The tool draws nothing in the desktop's style: without this Qt would start the desktop's
+    // platform theme (GTK on GNOME, with a display connection and settings of its own), a good
+    // part of a full-screen capture's time.
+    QGuiApplication::setDesktopSettingsAware(false);
+    qunsetenv("QT_QPA_PLATFORMTHEME");
     QGuiApplication app(argc, argv);
     std::unique_ptr<CaptureBackend> backend;
     if (isWayland)
