@@ -13,6 +13,28 @@
 // bench/compare_gnome_full_shot.sh runs the portal and two builds with interleaved repetitions
 // and prints the medians with the ratio of each build's editor_shown to the portal's time.
 // Runs the GNOME session of the tests: under `flock /tmp/tavelin-wayland.lock`.
+//
+// Figures (medians of interleaved runs of 5 hand-overs each, ms after the later start; 15 cores
+// shared with other builds). Against 9d99d02, 7 runs:
+//   later start exited    52.8 -> 14.0
+//   capture tool started  48.0 -> 12.7
+//   capture tool ended   174.2 -> 97.3
+//   editor shown         229.3 -> 141.3   portal alone 69.0: 3.32x -> 2.05x
+// Step by step, each against the build before it (3 to 5 runs, portal alone 65 to 74):
+//   the tool starts without the desktop's platform theme (GTK on GNOME: a display connection,
+//   settings and cursor theme of its own) and names PNG to Qt's reader: tool ended 132.0 -> 105.2,
+//   editor shown 193.0 -> 157.3
+//   the tool drops the shot's text, time and significant-bits chunks, so that the editor's own
+//   reader takes it instead of Qt's: tool end to editor shown 54.5 -> 40.6, editor 155.4 -> 146.7
+//   the tool reads the PNG's size from its header (Qt's reader loaded every image plugin to find
+//   the PNG one) and ends once its file is written (Qt's teardown started a font database):
+//   tool ended 100.1 -> 92.7, editor shown 139.5 -> 131.9
+//   asking the compositor for its outputs while the portal works: 136.6 -> 136.2, not kept.
+// What remains of the program's own share (some 70 ms, as long as the portal again): the later
+// start's hand-over and the tool's start, 12 ms; the tool's own Qt and bus start around the
+// portal, some 15 ms; from the tool's end to the editor's first frame, some 22 ms (reading the
+// file on a worker 6 to 9, building the editor 2 to 4, the compositor's configure 5, painting 3);
+// and some 20 ms from that frame to the shell listing the window, the compositor's own.
 #include "common/BuildCopies.h"
 #include "common/ProcessTree.h"
 #include "common/RoadBuilds.h"
