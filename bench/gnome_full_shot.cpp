@@ -15,11 +15,15 @@
 // Runs the GNOME session of the tests: under `flock /tmp/tavelin-wayland.lock`.
 //
 // Figures (medians of interleaved runs of 5 hand-overs each, ms after the later start; 15 cores
-// shared with other builds). Against 9d99d02, 7 runs:
-//   later start exited    52.8 -> 14.0
-//   capture tool started  48.0 -> 12.7
-//   capture tool ended   174.2 -> 97.3
-//   editor shown         229.3 -> 141.3   portal alone 69.0: 3.32x -> 2.05x
+// shared with other builds). Against 9d99d02, two runs of 7:
+//   later start exited    52.8 -> 14.0     50.3 -> 12.4
+//   capture tool started  48.0 -> 12.7     46.3 -> 11.1
+//   capture tool ended   174.2 -> 97.3    166.0 -> 88.9
+//   editor shown         229.3 -> 141.3   224.8 -> 131.7
+//   x the portal alone    3.32 -> 2.05     3.48 -> 2.04   (portal alone 69.0, 64.5)
+// Against 61d155f, 5 runs: tool ended 129.7 -> 88.8, editor shown 189.1 -> 137.8, 2.65x -> 1.93x
+// (portal alone 71.4). The target, the program's own share no longer than the portal's call,
+// sits at the edge: 1.93x to 2.05x from run to run, the portal's own time varying most.
 // Step by step, each against the build before it (3 to 5 runs, portal alone 65 to 74):
 //   the tool starts without the desktop's platform theme (GTK on GNOME: a display connection,
 //   settings and cursor theme of its own) and names PNG to Qt's reader: tool ended 132.0 -> 105.2,
