@@ -26,7 +26,8 @@
 // sits at the edge: 1.93x to 2.05x from run to run, the portal's own time varying most.
 // Step by step, each against the build before it (3 to 5 runs, portal alone 65 to 74):
 //   the tool starts without the desktop's platform theme (GTK on GNOME: a display connection,
-//   settings and cursor theme of its own) and names PNG to Qt's reader: tool ended 132.0 -> 105.2,
+//   settings and cursor theme of its own) and names PNG when it asks Qt for the picture's size:
+//   tool ended 132.0 -> 105.2,
 //   editor shown 193.0 -> 157.3
 //   the tool drops the shot's text, time and significant-bits chunks, so that the editor's own
 //   reader takes it instead of Qt's: tool end to editor shown 54.5 -> 40.6, editor 155.4 -> 146.7

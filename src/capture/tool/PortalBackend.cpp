@@ -38,14 +38,9 @@ QByteArray takeFile(const QUrl& uri)
     return contents;
 }
 
-// The portals write PNG. Named, the format needs no other image plugin loaded to be told from;
-// another format is still read, the slower way.
 QImage decoded(const QByteArray& contents)
 {
-    QImage image = QImage::fromData(contents, "PNG");
-    if (image.isNull())
-        image = QImage::fromData(contents);
-    return image.convertToFormat(QImage::Format_RGB32);
+    return QImage::fromData(contents).convertToFormat(QImage::Format_RGB32);
 }
 
 // A PNG says its size in its header. Qt's reader would first load every image plugin there is
