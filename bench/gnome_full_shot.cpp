@@ -23,7 +23,8 @@
 //   x the portal alone    3.32 -> 2.05     3.48 -> 2.04   (portal alone 69.0, 64.5)
 // Against 61d155f, 5 runs: tool ended 129.7 -> 88.8, editor shown 189.1 -> 137.8, 2.65x -> 1.93x
 // (portal alone 71.4). The target, the program's own share no longer than the portal's call,
-// sits at the edge: 1.93x to 2.05x from run to run, the portal's own time varying most.
+// sits at the edge: 1.93x to 2.06x from run to run (a last 5 runs against 9d99d02 after the
+// selection's decoding went back as it was: 224.3 -> 132.7, portal alone 64.5, 3.48x -> 2.06x).
 // Step by step, each against the build before it (3 to 5 runs, portal alone 65 to 74):
 //   the tool starts without the desktop's platform theme (GTK on GNOME: a display connection,
 //   settings and cursor theme of its own) and names PNG when it asks Qt for the picture's size:
