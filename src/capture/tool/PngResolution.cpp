@@ -28,6 +28,14 @@ QByteArray physChunk(int dotsPerMetre)
     return chunk;
 }
 
+// What a desktop's screenshot says of itself (the program that took it, the time, the bits it
+// held) changes no pixel. Without it the editor's own reader takes the file, several times
+// faster than Qt's.
+bool isMetadata(const QByteArray& type)
+{
+    return type == "tEXt" || type == "zTXt" || type == "iTXt" || type == "tIME" || type == "sBIT";
+}
+
 }
 
 std::optional<QByteArray> withResolution(const QByteArray& png, int dotsPerMetre)
@@ -45,7 +53,7 @@ std::optional<QByteArray> withResolution(const QByteArray& png, int dotsPerMetre
         const qsizetype size = chunkOverhead + qsizetype(length);
         if (!sawHeader && type != "IHDR")
             return std::nullopt;
-        if (type != "pHYs")
+        if (type != "pHYs" && !isMetadata(type))
             result.append(png.constData() + at, size);
         if (type == "IHDR") {
             sawHeader = true;

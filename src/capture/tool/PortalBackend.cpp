@@ -13,6 +13,9 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QtEndian>
+
+#include <climits>
 
 namespace {
 
@@ -40,8 +43,17 @@ QImage decoded(const QByteArray& contents)
     return QImage::fromData(contents).convertToFormat(QImage::Format_RGB32);
 }
 
+// A PNG says its size in its header. Qt's reader would first load every image plugin there is
+// to find the one that reads it, a good part of a full shot's own time.
 QSize pictureSize(const QByteArray& contents)
 {
+    static const QByteArray pngStart("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    if (contents.size() >= 24 && contents.startsWith(pngStart)) {
+        const quint32 width = qFromBigEndian<quint32>(contents.constData() + 16);
+        const quint32 height = qFromBigEndian<quint32>(contents.constData() + 20);
+        if (width > 0 && height > 0 && width <= quint32(INT_MAX) && height <= quint32(INT_MAX))
+            return QSize(int(width), int(height));
+    }
     QBuffer buffer;
     buffer.setData(contents);
     return QImageReader(&buffer).size();

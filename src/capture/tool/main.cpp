@@ -15,6 +15,7 @@
 #include <memory>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -106,6 +107,11 @@ int main(int argc, char** argv)
         return failed;
     qputenv("QT_QPA_PLATFORM", isWayland ? "wayland" : "xcb");
     RasterPlatform::chooseForFramelessWindows();
+    // The tool draws nothing in the desktop's style: without this Qt would start the desktop's
+    // platform theme (GTK on GNOME, with a display connection and settings of its own), a good
+    // part of a full-screen capture's time.
+    QGuiApplication::setDesktopSettingsAware(false);
+    qunsetenv("QT_QPA_PLATFORMTHEME");
     QGuiApplication app(argc, argv);
     std::unique_ptr<CaptureBackend> backend;
     if (isWayland)
@@ -120,5 +126,8 @@ int main(int argc, char** argv)
     });
     if (!result)
         app.exec();
-    return result ? save(*result, request->path) : failed;
+    // The program waits for the tool's end, and Qt's teardown would first start a font
+    // database the tool never used: with the file written, nothing is left to do.
+    std::fflush(nullptr);
+    ::_exit(result ? save(*result, request->path) : failed);
 }

@@ -1,8 +1,7 @@
 // The tests' probe inside gnome-shell: org.tavelin.tests.Probe on the session bus lists the
-// shell's windows (title, app id, frame, focus), its notifications, and whether a modal dialog
-// of the shell's own is up (the screenshot permission's), which no client may ask the shell for,
-// without
-// turning on the shell's unsafe mode.
+// shell's windows (title, app id, frame, focus) and closes them, lists its notifications, and
+// says whether a modal dialog of the shell's own is up (the screenshot permission's), which no
+// client may ask the shell for without turning on the shell's unsafe mode.
 const { Gio } = imports.gi;
 const Main = imports.ui.main;
 
@@ -10,6 +9,7 @@ const IFACE = `<node><interface name="org.tavelin.tests.Probe">
   <method name="Windows"><arg type="s" direction="out" name="json"/></method>
   <method name="IsModal"><arg type="b" direction="out" name="modal"/></method>
   <method name="Notifications"><arg type="s" direction="out" name="json"/></method>
+  <method name="Close"><arg type="s" direction="in" name="title"/></method>
 </interface></node>`;
 
 class Probe {
@@ -22,6 +22,12 @@ class Probe {
             for (const notification of source.notifications)
                 all.push({title: notification.title, body: notification.bannerBodyText || ''});
         return JSON.stringify(all);
+    }
+    // Asks every window with `title` to close, as its close button would.
+    Close(title) {
+        for (const actor of global.get_window_actors())
+            if (actor.meta_window.get_title() === title)
+                actor.meta_window.delete(global.get_current_time());
     }
     Windows() {
         return JSON.stringify(global.get_window_actors().map(actor => {
