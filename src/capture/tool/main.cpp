@@ -15,7 +15,6 @@
 #include <memory>
 
 #include <csignal>
-#include <cstdio>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -126,8 +125,5 @@ int main(int argc, char** argv)
     });
     if (!result)
         app.exec();
-    // The program waits for the tool's end, and Qt's teardown would first start a font
-    // database the tool never used: with the file written, nothing is left to do.
-    std::fflush(nullptr);
-    ::_exit(result ? save(*result, request->path) : failed);
+    return result ? save(*result, request->path) : failed;
 }
