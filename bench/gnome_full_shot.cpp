@@ -33,8 +33,10 @@
 //   the tool drops the shot's text, time and significant-bits chunks, so that the editor's own
 //   reader takes it instead of Qt's: tool end to editor shown 54.5 -> 40.6, editor 155.4 -> 146.7
 //   the tool reads the PNG's size from its header (Qt's reader loaded every image plugin to find
-//   the PNG one) and ends once its file is written (Qt's teardown started a font database):
-//   tool ended 100.1 -> 92.7, editor shown 139.5 -> 131.9
+//   the PNG one), measured with an early exit once the file was written:
+//   tool ended 100.1 -> 92.7, editor shown 139.5 -> 131.9; the early exit was taken back (it
+//   skipped the sanitizers' leak check at the tool's end), and without it, 3 runs against
+//   9d99d02: editor shown 225.1 -> 132.2, portal alone 65.0, 3.46x -> 2.03x
 //   asking the compositor for its outputs while the portal works: 136.6 -> 136.2, not kept.
 // What remains of the program's own share (some 70 ms, as long as the portal again): the later
 // start's hand-over and the tool's start, 12 ms; the tool's own Qt and bus start around the
