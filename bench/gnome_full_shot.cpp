@@ -50,7 +50,6 @@
 #include "support/GnomeSession.h"
 #include "support/RunUntil.h"
 #include "support/StopProcess.h"
-#include "support/TestHome.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -303,39 +302,31 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--in-session") == 0)
         return inSession(argc, argv);
-    // The programs under measure get their own settings and folders, never the user's.
-    TestHome::install();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    const QList<RoadBuild> builds = roadBuilds(argc, argv);
-    BuildCopies copies(builds);
-    if (!copies.isComplete()) {
-        std::fprintf(stderr, "cannot copy the builds' programs\n");
-        return 1;
-    }
-    GnomeSession gnome;
-    if (!gnome.isRunning()) {
-        std::fprintf(stderr, "no GNOME session: %s\n", qPrintable(gnome.failure()));
-        return 1;
-    }
-    session = &gnome;
-    // Permission granted once, and the no-tray notice seen: the user's everyday desktop.
-    gnome.setScreenshotAnswer("yes");
-    gnome.run("sh", {"-c", "mkdir -p ~/.config/Tavelin && printf '[General]\\nnoTrayNoticeShown=true\\n' > ~/.config/Tavelin/Tavelin.conf"});
-    benchmark::AddCustomContext("road_steps", steps.join(',').toStdString());
-    benchmark::RegisterBenchmark("portal/1920x1080", portal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(portalCallsPerRun);
-    for (const RoadBuild& build : builds) {
-        const QString folder = copies.folderOf(build);
-        benchmark::RegisterBenchmark(("road/1920x1080/" + build.name).toStdString().c_str(),
-                                     [folder](benchmark::State& state) { road(state, folder); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(handOversPerRun);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    session = nullptr;
-    return 0;
+    return runWithBuildCopies(argc, argv, [](const QList<RoadBuild>& builds, BuildCopies& copies) {
+        GnomeSession gnome;
+        if (!gnome.isRunning()) {
+            std::fprintf(stderr, "no GNOME session: %s\n", qPrintable(gnome.failure()));
+            return 1;
+        }
+        session = &gnome;
+        // Permission granted once, and the no-tray notice seen: the user's everyday desktop.
+        gnome.setScreenshotAnswer("yes");
+        gnome.run("sh", {"-c", "mkdir -p ~/.config/Tavelin && printf '[General]\\nnoTrayNoticeShown=true\\n' > ~/.config/Tavelin/Tavelin.conf"});
+        benchmark::AddCustomContext("road_steps", steps.join(',').toStdString());
+        benchmark::RegisterBenchmark("portal/1920x1080", portal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(portalCallsPerRun);
+        for (const RoadBuild& build : builds) {
+            const QString folder = copies.folderOf(build);
+            benchmark::RegisterBenchmark(("road/1920x1080/" + build.name).toStdString().c_str(),
+                                         [folder](benchmark::State& state) { road(state, folder); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(handOversPerRun);
+        }
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        session = nullptr;
+        return 0;
+    });
 }
 
 #include "gnome_full_shot.moc"

@@ -46,12 +46,12 @@ private:
     bool m_isComplete = true;
 };
 
-// The main() of a Wayland benchmark of builds: copies of the builds named on the command line,
-// the benchmarks that `registerRuns` registers for them, run in one session whose hot key runs
-// the current copy's command.
-inline int runBuildCopiesInSession(int argc, char** argv,
-                                   const std::function<void(const QList<RoadBuild>&, BuildCopies&)>& registerRuns)
+// The main() of a benchmark of builds: the programs' own settings and folders, copies of the
+// builds named on the command line, then `run` with them; its exit status.
+inline int runWithBuildCopies(int argc, char** argv,
+                              const std::function<int(const QList<RoadBuild>&, BuildCopies&)>& run)
 {
+    // The programs under measure get their own settings and folders, never the user's.
     TestHome::install();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -61,6 +61,16 @@ inline int runBuildCopiesInSession(int argc, char** argv,
         std::fprintf(stderr, "cannot copy the builds' programs\n");
         return 1;
     }
-    registerRuns(builds, copies);
-    return WaylandBench::runInSession(copies.current());
+    return run(builds, copies);
+}
+
+// The same for a Wayland benchmark: the benchmarks that `registerRuns` registers for the
+// copies, run in one sway session whose hot key runs the current copy's command.
+inline int runBuildCopiesInSession(int argc, char** argv,
+                                   const std::function<void(const QList<RoadBuild>&, BuildCopies&)>& registerRuns)
+{
+    return runWithBuildCopies(argc, argv, [&registerRuns](const QList<RoadBuild>& builds, BuildCopies& copies) {
+        registerRuns(builds, copies);
+        return WaylandBench::runInSession(copies.current());
+    });
 }
