@@ -16,7 +16,8 @@ cmake --build "$build" -j"$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export ASAN_OPTIONS=detect_leaks=1
+# Impossible requests for memory are refused as the system refuses them (see test.sh).
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp
 for target in image_loader shortcut_json share_reply png_round_trip settings_file portal_picture upload_body; do
   scratch="$build/corpus/$target"

@@ -33,8 +33,10 @@ sanitized_build() {
 
 sanitized_suite() {
   # Any report fails the test that caused it. Leaks are reported at exit, and only the library
-  # objects named in the suppression file are excused.
-  export ASAN_OPTIONS=detect_leaks=1:exitcode=23
+  # objects named in the suppression file are excused. A request for more memory than can exist
+  # is refused, as the system's allocator refuses it: image decoders ask for one when a file
+  # lies about its size, and must cope with the refusal.
+  export ASAN_OPTIONS=detect_leaks=1:exitcode=23:allocator_may_return_null=1
   export LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   suite "$sanitized"

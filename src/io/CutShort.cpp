@@ -1,6 +1,7 @@
 #include "io/CutShort.h"
 
 #include <QRegularExpression>
+#include <QtEndian>
 
 namespace CutShort {
 namespace {
@@ -35,6 +36,36 @@ bool xbmEndsEarly(QByteArrayView file)
     return found < needed;
 }
 
+// An icon file is a header and a row of blocks, each led by its type and its length (eight
+// bytes that the length counts); a table of contents, when there is one, lists the blocks that
+// follow it with their lengths. Qt's reader asks for as many bytes as a length says before it
+// looks at what is there: a length past the file's end would have it reserve up to 4 GB, and
+// one shorter than its own header, counted down past zero, 8 GB.
+bool icnsEndsEarly(QByteArrayView file)
+{
+    constexpr qsizetype blockHeader = 8;
+    const auto lengthAt = [&](qsizetype at) { return qint64(qFromBigEndian<quint32>(file.data() + at + 4)); };
+    if (file.size() < blockHeader || lengthAt(0) > file.size())
+        return true;
+    for (qsizetype at = blockHeader; at + blockHeader <= file.size();) {
+        const qint64 length = lengthAt(at);
+        if (length < blockHeader || at + length > file.size())
+            return true;
+        if (file.sliced(at, 4) == "TOC ") {
+            qint64 listed = 0;
+            for (qsizetype entry = at + blockHeader; entry + blockHeader <= at + length; entry += blockHeader) {
+                if (lengthAt(entry) < blockHeader)
+                    return true;
+                listed += lengthAt(entry);
+            }
+            if (listed > file.size() - (at + length))
+                return true;
+        }
+        at += qsizetype(length);
+    }
+    return false;
+}
+
 }
 
 bool isCutShort(const QByteArray& format, QByteArrayView file)
@@ -43,6 +74,8 @@ bool isCutShort(const QByteArray& format, QByteArrayView file)
         return jpegEndsEarly(file);
     if (format == "xbm")
         return xbmEndsEarly(file);
+    if (format == "icns")
+        return icnsEndsEarly(file);
     return false;
 }
 

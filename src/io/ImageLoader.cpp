@@ -176,7 +176,10 @@ LoadResult decode(QByteArrayView bytes, QDeadlineTimer deadline, const Limits& l
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(int(std::clamp<qint64>(limits.maxBytes >> 20, 1, 1 << 20)));
+    // Readers that cannot tell the size before decoding (animations, icons) are held to the
+    // largest image allowed as they allocate: a small file must not claim gigabytes.
+    const qint64 largestImageBytes = std::min(limits.maxBytes, limits.maxPixels * widestPixelBytes);
+    reader.setAllocationLimit(int(std::clamp<qint64>(largestImageBytes >> 20, 1, 1 << 20)));
     const QSize size = reader.size();
     if (size.isValid() && beyond(limits, size))
         return failure(LoadFailure::Reason::tooLarge);

@@ -256,6 +256,14 @@ TEST_F(ImageLoaderTest, AbsurdDimensionsAreRefusedBeforeDecoding)
     qToLittleEndian<quint16>(1, bmp.data() + 26);
     qToLittleEndian<quint16>(24, bmp.data() + 28);
     EXPECT_FALSE(loadImage(write("huge.bmp", bmp)));
+
+    // An animation whose header says 4 × 3 while its one frame claims 4 177 526 788 × 4: the
+    // decoder asks for more memory than exists, is refused, and gives up.
+    const QByteArray mng = QByteArray::fromBase64(
+        "ik1ORw0KGgoAAAAcTUhEUgAAAAQAAAADAAAAAQAAAAEAAAABAAAAAAAAAAES1z5vAAAADUlIRFL4/wAEAAAAAwgCAAAAO5Yx"
+        "kQAAACpJREFUeJwNxzEBADAMwzADK4jAKZyAKAjD2vQJcHDxEOLEjZefOnXr1QciNhFZwG32cQAAAABJRU5ErkJgggAA"
+        "AABNRU5EISD31Q==");
+    EXPECT_FALSE(loadImage(write("huge-frame.mng", mng)));
 }
 
 TEST_F(ImageLoaderTest, EightKCaptureAtSixteenBitsPerChannelLoads)
@@ -392,6 +400,12 @@ TEST_F(ImageLoaderTest, FilesCutShortAreRefused)
         buffer.open(QIODevice::WriteOnly);
         ASSERT_TRUE(sample(20, 9).save(&buffer, "XBM"));
     }
+    QByteArray icns;
+    {
+        QBuffer buffer(&icns);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(sample(16, 16).save(&buffer, "ICNS"));
+    }
     QByteArray xbm = "#define cut_width 16\n#define cut_height 4\nstatic unsigned char cut_bits[] = {\n"
                      "0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08 };\n";
     QByteArray x10 = "#define old_width 16\n#define old_height 2\nstatic unsigned short old_bits[] = {\n"
@@ -406,6 +420,7 @@ TEST_F(ImageLoaderTest, FilesCutShortAreRefused)
         {"bits.xbm", xbm, xbm.indexOf("0x07")},
         {"old-bits.xbm", x10, x10.indexOf("0x0304")},
         {"written.xbm", written, written.lastIndexOf("0x")},
+        {"icon.icns", icns, icns.size() - 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
