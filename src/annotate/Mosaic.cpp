@@ -1,6 +1,6 @@
 #include "annotate/Mosaic.h"
 
-#include "io/HugePages.h"
+#include "system/HugePages.h"
 
 #include <QPaintDevice>
 #include <QPainter>

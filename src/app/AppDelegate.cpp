@@ -7,7 +7,7 @@
 #include "app/MenuKeys.h"
 #include "capture/Capture.h"
 #include "capture/ScreenshotPermission.h"
-#include "io/WaylandDisplay.h"
+#include "system/WaylandDisplay.h"
 #include "settings/Storage.h"
 #include "editor/EditorController.h"
 #include "settings/KeyTable.h"

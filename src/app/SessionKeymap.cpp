@@ -1,6 +1,6 @@
 #include "app/SessionKeymap.h"
 
-#include "io/WaylandDisplay.h"
+#include "system/WaylandDisplay.h"
 
 #include <cstring>
 #include <sys/mman.h>

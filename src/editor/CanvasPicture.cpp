@@ -2,8 +2,8 @@
 
 #include "annotate/ArrowGeometry.h"
 #include "annotate/Renderer.h"
-#include "io/HugePages.h"
-#include "io/ParallelTasks.h"
+#include "system/HugePages.h"
+#include "system/ParallelTasks.h"
 
 #include <QPainter>
 #include <QThread>

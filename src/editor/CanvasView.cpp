@@ -1,7 +1,7 @@
 #include "editor/CanvasView.h"
 
 #include "annotate/Renderer.h"
-#include "io/HugePages.h"
+#include "system/HugePages.h"
 #include "ui/SystemColors.h"
 #include "settings/Localization.h"
 

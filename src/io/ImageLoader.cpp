@@ -1,8 +1,8 @@
 #include "io/ImageLoader.h"
 
-#include "io/AvailableMemory.h"
+#include "system/AvailableMemory.h"
 #include "io/CutShort.h"
-#include "io/HugePageMapping.h"
+#include "system/HugePageMapping.h"
 #include "io/OwnPngReader.h"
 #include "io/Resolution.h"
 

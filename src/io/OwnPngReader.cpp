@@ -1,6 +1,6 @@
 #include "io/OwnPngReader.h"
 
-#include "io/HugePages.h"
+#include "system/HugePages.h"
 
 #include <QColorSpace>
 #include <QtEndian>

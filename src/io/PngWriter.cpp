@@ -1,8 +1,8 @@
 #include "io/PngWriter.h"
 
 #include "io/AtomicFile.h"
-#include "io/HugePages.h"
-#include "io/ParallelTasks.h"
+#include "system/HugePages.h"
+#include "system/ParallelTasks.h"
 #include "io/PngFilters.h"
 
 #include <QColorSpace>

@@ -1,6 +1,6 @@
 #include "ui/BottomLayerPicture.h"
 
-#include "io/WaylandDisplay.h"
+#include "system/WaylandDisplay.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
 
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
 #include "ui/Toast.h"
 
-#include "io/WaylandDisplay.h"
+#include "system/WaylandDisplay.h"
 #include "ui/BottomLayerPicture.h"
 #include "ui/DesktopNotice.h"
 

@@ -1,7 +1,7 @@
 #include "support/BlurAttack.h"
 
 #include "annotate/Renderer.h"
-#include "io/ParallelTasks.h"
+#include "system/ParallelTasks.h"
 #include "io/PngWriter.h"
 
 #include <QFontInfo>

@@ -1,6 +1,6 @@
 #include "WaylandOutputs.h"
 
-#include "io/WaylandDisplay.h"
+#include "system/WaylandDisplay.h"
 #include "xdg-output-unstable-v1-client.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "X11SharedMemory.h"
 
 #include "XcbReply.h"
-#include "io/HugePages.h"
+#include "system/HugePages.h"
 
 #include <xcb/shm.h>
 

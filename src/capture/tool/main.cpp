@@ -1,7 +1,7 @@
 #include "CaptureBackend.h"
 #include "PortalBackend.h"
 #include "ToolRequest.h"
-#include "io/WaylandDisplay.h"
+#include "system/WaylandDisplay.h"
 #include "X11Backend.h"
 #include "X11Desktop.h"
 #include "X11PrimaryScreen.h"

@@ -1,6 +1,6 @@
 #include "redact/reader/TesseractEngines.h"
 
-#include "io/InlineOpenMp.h"
+#include "redact/reader/InlineOpenMp.h"
 
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>

@@ -1,6 +1,6 @@
 #include "redact/reader/TextBoxRecognizer.h"
 
-#include "io/ParallelTasks.h"
+#include "system/ParallelTasks.h"
 #include "redact/AutoRedact.h"
 #include "redact/reader/BrokenAddress.h"
 #include "redact/reader/ColumnGaps.h"

@@ -1,6 +1,6 @@
 #include "redact/reader/TextNet.h"
 
-#include "io/HugePageMapping.h"
+#include "system/HugePageMapping.h"
 
 #include <opencv2/dnn.hpp>
 

@@ -1,4 +1,4 @@
-#include "io/WaylandDisplay.h"
+#include "system/WaylandDisplay.h"
 
 #include <QByteArray>
 #include <QtGlobal>

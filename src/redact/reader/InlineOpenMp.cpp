@@ -1,6 +1,6 @@
-#include "io/InlineOpenMp.h"
+#include "redact/reader/InlineOpenMp.h"
 
-#include "io/ImportRedirect.h"
+#include "redact/reader/ImportRedirect.h"
 
 #include <string_view>
 

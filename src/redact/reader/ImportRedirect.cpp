@@ -1,4 +1,4 @@
-#include "io/ImportRedirect.h"
+#include "redact/reader/ImportRedirect.h"
 
 #include <dlfcn.h>
 #include <elf.h>

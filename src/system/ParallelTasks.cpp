@@ -1,4 +1,4 @@
-#include "io/ParallelTasks.h"
+#include "system/ParallelTasks.h"
 
 #include <QCoreApplication>
 #include <QMutex>

@@ -1,5 +1,5 @@
-#include "io/ImportRedirect.h"
-#include "io/InlineOpenMp.h"
+#include "redact/reader/ImportRedirect.h"
+#include "redact/reader/InlineOpenMp.h"
 #include "openmp/Loop.h"
 #include "openmp/Regions.h"
 

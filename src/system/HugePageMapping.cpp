@@ -1,4 +1,4 @@
-#include "io/HugePageMapping.h"
+#include "system/HugePageMapping.h"
 
 #include <cstdint>
 #include <sys/mman.h>

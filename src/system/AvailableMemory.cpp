@@ -1,4 +1,4 @@
-#include "io/AvailableMemory.h"
+#include "system/AvailableMemory.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "io/HugePageMapping.h"
+#include "system/HugePageMapping.h"
 
 #include <QImage>
 #include <QSize>

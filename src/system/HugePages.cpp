@@ -1,6 +1,6 @@
-#include "io/HugePages.h"
+#include "system/HugePages.h"
 
-#include "io/ParallelTasks.h"
+#include "system/ParallelTasks.h"
 
 #include <QThread>
 
