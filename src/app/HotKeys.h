@@ -20,8 +20,8 @@ public:
 
     virtual ~HotKeys() = default;
 
-    // Holds `area` and `full` in place of the shortcuts held before; the old ones are let go
-    // first, so the same combination can be held again. Gives the shortcuts that were refused,
+    // Holds `area` and `full` in place of the shortcuts held before (let go first, so the same
+    // combination can be held again) and ends a pause. Gives the shortcuts that were refused,
     // area before full screen.
     [[nodiscard]] virtual QList<Shortcut> hold(const Shortcut& area, const Shortcut& full) = 0;
     // Until the next hold, presses do nothing: the settings window is recording a shortcut.
