@@ -1,9 +1,8 @@
 #include "app/AppDelegate.h"
 
 #include "app/CommandLine.h"
-#include "app/HotKey.h"
+#include "app/HotKeys.h"
 #include "app/Logo.h"
-#include "app/PortalShortcuts.h"
 #include "app/MenuKeys.h"
 #include "capture/Capture.h"
 #include "capture/ScreenshotPermission.h"
@@ -34,9 +33,6 @@
 namespace {
 
 QPointer<AppDelegate> sharedDelegate;
-
-constexpr quint32 areaHotKeyId = 1;
-constexpr quint32 fullHotKeyId = 2;
 
 // An edit command without a target goes to the focused widget, or to the nearest of its
 // parents that knows the command.
@@ -99,21 +95,10 @@ void AppDelegate::applicationDidFinishLaunching(const CommandLine::Arguments& ar
         });
     m_statusItem->show();
 
-    // A Wayland session lets no client grab keys, whatever platform Qt talks to (Xwayland
-    // included): the desktop's GlobalShortcuts portal holds them where there is one; elsewhere
-    // the user binds our capture commands in the desktop's settings.
-    if (WaylandDisplay::isNamed()) {
-        if (PortalShortcuts::isOffered()) {
-            m_hotKeyWay = HotKeyWay::portal;
-            const QPointer<AppDelegate> weak(this);
-            m_portalShortcuts = std::make_unique<PortalShortcuts>(
-                [weak] { if (weak) weak->captureArea(); }, [weak] { if (weak) weak->captureFullScreen(); },
-                [weak] { if (weak) weak->portalShortcutsFailed(); });
-        } else {
-            m_hotKeyWay = HotKeyWay::desktopCommands;
-        }
-        SettingsWindowController::shared().setHotKeyWay(m_hotKeyWay);
-    }
+    const QPointer<AppDelegate> weak(this);
+    m_hotKeys = HotKeys::forSession({[weak] { if (weak) weak->captureArea(); },
+                                     [weak] { if (weak) weak->captureFullScreen(); }},
+                                    [](HotKeyWay way) { SettingsWindowController::shared().setHotKeyWay(way); });
     registerHotKeys();
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         showWithoutTray(!args.captureArea && !args.captureFull);
@@ -154,15 +139,6 @@ void AppDelegate::showWithoutTray(bool showWindows)
     // It informs; the settings window beside it stays usable.
     m_noTrayAlert->setWindowModality(Qt::NonModal);
     m_noTrayAlert->show();
-}
-
-// The desktop offers the portal but its backend does not work: the bound commands serve, and
-// the settings window says so.
-void AppDelegate::portalShortcutsFailed()
-{
-    m_hotKeyWay = HotKeyWay::portalFailed;
-    m_portalShortcuts.reset();
-    SettingsWindowController::shared().setHotKeyWay(m_hotKeyWay);
 }
 
 void AppDelegate::buildMainMenu()
@@ -217,34 +193,7 @@ void AppDelegate::rebuildMenu()
 
 void AppDelegate::registerHotKeys()
 {
-    m_hotKeys.clear();
-    m_hotKeyFailures.clear();
-    if (m_hotKeyWay == HotKeyWay::portal) {
-        m_portalShortcuts->setPaused(false);
-        m_portalShortcuts->bind(Settings::areaShortcut(), Settings::fullShortcut());
-    }
-    if (m_hotKeyWay != HotKeyWay::keyGrabs)
-        return;
-    const QPointer<AppDelegate> weak(this);
-    const struct {
-        quint32 id;
-        Shortcut shortcut;
-        void (AppDelegate::*action)();
-    } table[] = {
-        {areaHotKeyId, Settings::areaShortcut(), &AppDelegate::captureArea},
-        {fullHotKeyId, Settings::fullShortcut(), &AppDelegate::captureFullScreen},
-    };
-    for (const auto& entry : table) {
-        const auto action = entry.action;
-        auto hotKey = std::make_unique<HotKey>(entry.shortcut.keyCode, entry.shortcut.modifiers, entry.id, [weak, action] {
-            if (weak)
-                (weak->*action)();
-        });
-        if (hotKey->isRegistered())
-            m_hotKeys.push_back(std::move(hotKey));
-        else
-            m_hotKeyFailures.append(entry.shortcut);
-    }
+    m_hotKeyFailures = m_hotKeys->hold(Settings::areaShortcut(), Settings::fullShortcut());
 }
 
 void AppDelegate::settingsChanged()
@@ -255,24 +204,22 @@ void AppDelegate::settingsChanged()
 
 void AppDelegate::recordingChanged(bool isRecording)
 {
-    if (isRecording) {
-        m_hotKeys.clear();
-        if (m_portalShortcuts)
-            m_portalShortcuts->setPaused(true);
-    } else
+    if (isRecording)
+        m_hotKeys->pause();
+    else
         registerHotKeys();
 }
 
+// No permission to ask for first: X11 lets every client read the screen, and on Wayland the
+// desktop's portal asks the user itself; a refusal comes back as a failed capture.
 void AppDelegate::captureArea()
 {
-    if (ensurePermission())
-        startCapture(Capture::interactive);
+    startCapture(Capture::interactive);
 }
 
 void AppDelegate::captureFullScreen()
 {
-    if (ensurePermission())
-        startCapture(Capture::fullScreen);
+    startCapture(Capture::fullScreen);
 }
 
 void AppDelegate::startCapture(void (*capture)(Capture::Completion))
@@ -319,12 +266,6 @@ void AppDelegate::captureFinished(const Capture::Result& result)
     alert->show();
     alert->raise();
     alert->activateWindow();
-}
-
-// X11 lets every client read the screen; on Wayland the desktop's portal asks the user itself.
-bool AppDelegate::ensurePermission()
-{
-    return true;
 }
 
 void AppDelegate::openImage()

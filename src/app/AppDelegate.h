@@ -2,7 +2,6 @@
 
 #include "app/CommandLine.h"
 #include "capture/Capture.h"
-#include "settings/HotKeyWay.h"
 #include "settings/Shortcut.h"
 
 #include <QList>
@@ -11,10 +10,8 @@
 #include <QStringList>
 
 #include <memory>
-#include <vector>
 
-class HotKey;
-class PortalShortcuts;
+class HotKeys;
 class QMenu;
 class QMenuBar;
 class QMessageBox;
@@ -38,7 +35,6 @@ public:
 
     // The shortcuts whose last registration failed, area before full screen.
     const QList<Shortcut>& hotKeyFailures() const { return m_hotKeyFailures; }
-    HotKeyWay hotKeyWay() const { return m_hotKeyWay; }
     QSystemTrayIcon* statusItem() const { return m_statusItem.get(); }
     QMenuBar* mainMenu() const { return m_mainMenu.get(); }
     // The alert shown at the first launch on a desktop without a system tray; null otherwise.
@@ -61,21 +57,17 @@ private:
     void buildMainMenu();
     void rebuildMenu();
     void registerHotKeys();
-    bool ensurePermission();
     // One capture at a time: a second request while the first waits for the user or the
     // desktop is refused, not queued behind it.
     void startCapture(void (*capture)(Capture::Completion));
     void captureFinished(const Capture::Result& result);
     void showWithoutTray(bool showWindows);
-    void portalShortcutsFailed();
 
     std::unique_ptr<QMenuBar> m_mainMenu;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
     std::unique_ptr<QMenu> m_statusMenu;
-    std::vector<std::unique_ptr<HotKey>> m_hotKeys;
+    std::unique_ptr<HotKeys> m_hotKeys;
     QList<Shortcut> m_hotKeyFailures;
-    HotKeyWay m_hotKeyWay = HotKeyWay::keyGrabs;
-    std::unique_ptr<PortalShortcuts> m_portalShortcuts;
     bool m_isCapturing = false;
     std::unique_ptr<QMessageBox> m_noTrayAlert;
 };

@@ -68,10 +68,8 @@ bool holdsBoth(const QList<PortalShortcut>& shortcuts)
 
 Q_DECLARE_METATYPE(PortalShortcut)
 
-PortalShortcuts::PortalShortcuts(std::function<void()> areaAction, std::function<void()> fullAction,
-                                 std::function<void()> failed)
-    : m_areaAction(std::move(areaAction))
-    , m_fullAction(std::move(fullAction))
+PortalShortcuts::PortalShortcuts(Actions actions, std::function<void()> failed)
+    : m_actions(std::move(actions))
     , m_failed(std::move(failed))
 {
     qDBusRegisterMetaType<PortalShortcut>();
@@ -98,12 +96,13 @@ bool PortalShortcuts::isOffered()
     return bus.call(get, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
 }
 
-void PortalShortcuts::bind(const Shortcut& area, const Shortcut& full)
+QList<Shortcut> PortalShortcuts::hold(const Shortcut& area, const Shortcut& full)
 {
+    m_paused = false;
     // Every settings change lands here; the desktop may ask the user about each binding, so
     // only a new combination is sent.
-    if (m_hasBinding && area == m_area && full == m_full)
-        return;
+    if (m_hasFailed || (m_hasBinding && area == m_area && full == m_full))
+        return {};
     m_hasBinding = true;
     m_area = area;
     m_full = full;
@@ -111,10 +110,11 @@ void PortalShortcuts::bind(const Shortcut& area, const Shortcut& full)
     // combination goes with a new session.
     if (m_isOpening) {
         m_isStale = true;
-        return;
+        return {};
     }
     closeSession();
     openSession();
+    return {};
 }
 
 void PortalShortcuts::openSession()
@@ -136,6 +136,7 @@ void PortalShortcuts::openSession()
             : handle.toString();
         if (self->m_session.isEmpty()) {
             // Offered but not working (another desktop's backend, say): the bound commands serve.
+            self->m_hasFailed = true;
             self->m_failed();
             return;
         }
@@ -185,7 +186,7 @@ void PortalShortcuts::handleActivated(const QDBusMessage& activated)
         return;
     const QString id = arguments.at(1).toString();
     if (id == areaId)
-        m_areaAction();
+        m_actions.area();
     else if (id == fullId)
-        m_fullAction();
+        m_actions.full();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/Shortcut.h"
+#include "app/HotKeys.h"
 
 #include <QDBusMessage>
 #include <QObject>
@@ -10,22 +10,21 @@
 
 // The two capture shortcuts held by the desktop through the GlobalShortcuts portal, where a
 // Wayland desktop offers it. The desktop has the last word on the keys (it may ask the user);
-// ours are only its preferred triggers.
-class PortalShortcuts : public QObject {
+// ours are only its preferred triggers, so none counts as refused here.
+class PortalShortcuts : public QObject, public HotKeys {
     Q_OBJECT
 public:
-    // Runs `areaAction` / `fullAction` when the desktop reports the shortcut pressed, and
-    // `failed` when the desktop would not open a session for them.
-    PortalShortcuts(std::function<void()> areaAction, std::function<void()> fullAction, std::function<void()> failed);
+    // Runs an action when the desktop reports its shortcut pressed, and `failed` when the
+    // desktop would not open a session for them; from then on the desktop is not asked again.
+    PortalShortcuts(Actions actions, std::function<void()> failed);
     ~PortalShortcuts() override;
 
     // Whether the desktop's portal has the GlobalShortcuts interface.
     static bool isOffered();
 
-    // Hands the shortcuts to the desktop with a new session (the old one closed).
-    void bind(const Shortcut& area, const Shortcut& full);
-    // While paused, presses do nothing: the settings window is recording a shortcut.
-    void setPaused(bool paused) { m_paused = paused; }
+    // Hands a new combination to the desktop with a new session (the old one closed).
+    QList<Shortcut> hold(const Shortcut& area, const Shortcut& full) override;
+    void pause() override { m_paused = true; }
 
 private slots:
     // The whole message: QtDBus does not match a slot that takes an object path.
@@ -36,9 +35,9 @@ private:
     void confirmBinding();
     void closeSession();
 
-    std::function<void()> m_areaAction;
-    std::function<void()> m_fullAction;
+    Actions m_actions;
     std::function<void()> m_failed;
+    bool m_hasFailed = false;
     QString m_session;
     bool m_isOpening = false;
     // The combination changed while the session was opening: it opens again once it has.

@@ -1,5 +1,6 @@
 #include "FakeDesktop.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -61,6 +62,7 @@ public:
     int bound = 0;
     bool deleted = false;
     QList<Notice> notices;
+    QString session;
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -111,11 +113,11 @@ public:
             }
             ++created;
             const QVariantMap options = qdbus_cast<QVariantMap>(arguments.constLast());
-            m_session = portalPath + "/session/" + sender(message) + "/" + options.value("session_handle_token").toString();
+            session = portalPath + "/session/" + sender(message) + "/" + options.value("session_handle_token").toString();
             m_held.clear();
             if (m_shortcuts == Shortcuts::takenAtCreation)
                 take(options.value("shortcuts"));
-            return answer(message, connection, 0, {{"session_handle", m_session}});
+            return answer(message, connection, 0, {{"session_handle", session}});
         }
         if (member == shortcutsInterface + ".ListShortcuts") {
             ++listed;
@@ -159,7 +161,6 @@ private:
 
     const Shortcuts m_shortcuts;
     const QStringList m_storedAnswer;
-    QString m_session;
     QList<ShortcutEntry> m_held;
 };
 
@@ -206,3 +207,16 @@ int FakeDesktop::listCalls() const { return read(&Service::listed); }
 int FakeDesktop::bindCalls() const { return read(&Service::bound); }
 bool FakeDesktop::permissionDeleted() const { return read(&Service::deleted); }
 QList<FakeDesktop::Notice> FakeDesktop::notices() const { return read(&Service::notices); }
+
+void FakeDesktop::press(const QString& id)
+{
+    QDBusMessage activated = QDBusMessage::createSignal(portalPath, shortcutsInterface, "Activated");
+    activated << QVariant::fromValue(QDBusObjectPath(read(&Service::session))) << id << qulonglong(0) << QVariantMap();
+    QDBusConnection(connectionName).send(activated);
+    // The desktop answers a call after the signal it sent before: once the answer is in, so is
+    // the press, waiting to be delivered.
+    QDBusMessage ask = QDBusMessage::createMethodCall(portalService, portalPath, "org.freedesktop.DBus.Properties", "Get");
+    ask << shortcutsInterface << QStringLiteral("version");
+    QDBusConnection::sessionBus().call(ask, QDBus::Block, 5000);
+    QCoreApplication::sendPostedEvents();
+}

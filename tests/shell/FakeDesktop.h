@@ -42,6 +42,10 @@ public:
     bool permissionDeleted() const;
     QList<Notice> notices() const;
 
+    // The desktop reports a press of shortcut `id` of its last session. When this returns, the
+    // program has had the report (whatever it made of it).
+    void press(const QString& id);
+
 private:
     class Service;
     QThread m_thread;

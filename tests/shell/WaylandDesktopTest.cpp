@@ -6,6 +6,7 @@
 #include "TestDisplay.h"
 
 #include "app/AppDelegate.h"
+#include "app/HotKeys.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
 #include "settingswindow/SettingsWindow.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -49,6 +52,12 @@ protected:
     static QStringList settingsTexts()
     {
         SettingsWindowController::shared().show();
+        return shownTexts();
+    }
+
+    // What the settings window shows now; it follows the way the hot keys take.
+    static QStringList shownTexts()
+    {
         QStringList texts;
         for (const QLabel* label : SettingsWindowController::shared().window()->findChildren<QLabel*>())
             texts << label->text();
@@ -71,7 +80,7 @@ TEST_F(WaylandDesktopTest, ShortcutsGoWithTheSessionAsTheLayoutNamesThem)
     FakeDesktop desktop(FakeDesktop::Shortcuts::takenAtCreation);
     ASSERT_TRUE(desktop.isServing());
     const auto delegate = launch();
-    EXPECT_EQ(delegate->hotKeyWay(), HotKeyWay::portal);
+    EXPECT_TRUE(settingsTexts().contains(L(S::hotkeysByPortal)));
     ASSERT_TRUE(runUntil([&] { return desktop.listCalls() == 1; }, waitLimitMs));
     EXPECT_EQ(desktop.triggers(), QVariantMap({{"capture-area", "CTRL+at"}, {"capture-full", "CTRL+exclam"}}));
 
@@ -84,7 +93,7 @@ TEST_F(WaylandDesktopTest, ShortcutsGoWithTheSessionAsTheLayoutNamesThem)
     // Nothing else comes: a bind would pop up the desktop's settings.
     runUntil([] { return false; }, 300);
     EXPECT_EQ(desktop.bindCalls(), 0);
-    EXPECT_EQ(delegate->hotKeyWay(), HotKeyWay::portal);
+    EXPECT_TRUE(shownTexts().contains(L(S::hotkeysByPortal)));
 }
 
 // A desktop that follows the interface to the letter (GNOME 48) takes them with BindShortcuts.
@@ -103,11 +112,71 @@ TEST_F(WaylandDesktopTest, FailingShortcutPortalLeavesTheBoundCommandsAndSaysSo)
     FakeDesktop desktop(FakeDesktop::Shortcuts::failing);
     ASSERT_TRUE(desktop.isServing());
     const auto delegate = launch();
-    ASSERT_TRUE(runUntil([&] { return delegate->hotKeyWay() == HotKeyWay::portalFailed; }, waitLimitMs));
-    const QStringList texts = settingsTexts();
+    SettingsWindowController::shared().show();
+    ASSERT_TRUE(runUntil([&] { return shownTexts().contains(L(S::hotkeysPortalFailed)); }, waitLimitMs));
+    const QStringList texts = shownTexts();
     EXPECT_TRUE(texts.contains(L(S::hotkeysPortalFailed)));
     EXPECT_TRUE(texts.contains("tavelin --capture-area\ntavelin --capture-full"));
     EXPECT_FALSE(texts.contains(L(S::hotkeysByPortal)));
+}
+
+// The way follows from what the session offers, once; a portal that fails is told when it does.
+TEST_F(WaylandDesktopTest, HotKeysTakeTheWayTheSessionOffers)
+{
+    const struct {
+        const char* name;
+        bool isWayland;
+        std::optional<FakeDesktop::Shortcuts> portal;
+        QList<HotKeyWay> told;
+    } cases[] = {
+        {"X11", false, std::nullopt, {HotKeyWay::keyGrabs}},
+        {"Wayland without the portal", true, std::nullopt, {HotKeyWay::desktopCommands}},
+        {"Wayland with the portal", true, FakeDesktop::Shortcuts::takenAtCreation, {HotKeyWay::portal}},
+        {"a portal that fails", true, FakeDesktop::Shortcuts::failing, {HotKeyWay::portal, HotKeyWay::portalFailed}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.isWayland)
+            qunsetenv("WAYLAND_DISPLAY");
+        std::optional<FakeDesktop> desktop;
+        if (c.portal)
+            desktop.emplace(*c.portal);
+        QList<HotKeyWay> told;
+        const auto hotKeys = HotKeys::forSession({[] {}, [] {}}, [&](HotKeyWay way) { told.append(way); });
+        EXPECT_TRUE(hotKeys->hold(Shortcut::defaultArea(), Shortcut::defaultFull()).isEmpty());
+        EXPECT_TRUE(runUntil([&] { return told == c.told; }, waitLimitMs));
+        qputenv("WAYLAND_DISPLAY", "tavelin-test-no-compositor");
+    }
+}
+
+// The desktop reports the presses; while a shortcut is recorded they do nothing, and holding
+// the same shortcuts again brings them back without asking the desktop a second time.
+TEST_F(WaylandDesktopTest, PortalPressesRunTheirActionsExceptWhilePaused)
+{
+    FakeDesktop desktop(FakeDesktop::Shortcuts::takenAtCreation);
+    ASSERT_TRUE(desktop.isServing());
+    int area = 0;
+    int full = 0;
+    const auto hotKeys = HotKeys::forSession({[&] { ++area; }, [&] { ++full; }}, [](HotKeyWay) {});
+    EXPECT_TRUE(hotKeys->hold(Shortcut::defaultArea(), Shortcut::defaultFull()).isEmpty());
+    ASSERT_TRUE(runUntil([&] { return desktop.listCalls() == 1; }, waitLimitMs));
+
+    desktop.press("capture-area");
+    desktop.press("capture-full");
+    EXPECT_EQ(area, 1);
+    EXPECT_EQ(full, 1);
+
+    hotKeys->pause();
+    desktop.press("capture-area");
+    desktop.press("capture-full");
+    EXPECT_EQ(area, 1);
+    EXPECT_EQ(full, 1);
+
+    EXPECT_TRUE(hotKeys->hold(Shortcut::defaultArea(), Shortcut::defaultFull()).isEmpty());
+    desktop.press("capture-full");
+    EXPECT_EQ(area, 1);
+    EXPECT_EQ(full, 2);
+    EXPECT_EQ(desktop.sessionsCreated(), 1);
 }
 
 // The tray host shows the menu itself; a menu of ours would be a window in the middle.
