@@ -1,15 +1,16 @@
 // Auto-redaction against the Tesseract command line on the same dense screenshots, in one run:
 // the time of `OMP_THREAD_LIMIT=1 tesseract IMAGE - -l ukr+rus+eng`, the time of
-// AutoRedact::detect, the time of each choice of languages, and whether every sensitive item in
-// the command's text is also found by our recognition.
+// AutoRedact::detect (the reader program's reading), the time of each choice of languages for
+// the whole-page reading the reader falls back to without the detector's model, and whether
+// every sensitive item in the command's text is also found by each.
 //
-// Ways of sharing one page between two workers that were measured here and lost, on the two
-// screens in bench/data (ratio of real time to the command; items the command reads that the
-// way left sharp), 2 cores, one run:
+// Ways of sharing one page between two workers that were measured here and lost, before the
+// detector's lines were read, on the two screens in bench/data (ratio of real time to the
+// command; items the command reads that the way left sharp), 2 cores, one run:
 //
 // | reading                                         | unit 1 | missed | unit 2 | missed |
 // |-------------------------------------------------|--------|--------|--------|--------|
-// | the whole page, kept engines (what ships)       | 0.91   | 0      | 0.82   | 0      |
+// | the whole page, kept engines (now the fallback) | 0.91   | 0      | 0.82   | 0      |
 // | lines read alone from the whole page's cuts     | 0.56   | 3      | 0.60   | 2      |
 // | the same, a 2x image read at 1x                 | 0.62   | 3      | 0.42   | 4      |
 // | each worker the page with others' blocks masked | 0.56   | 1      | 0.56   | 0      |
@@ -45,6 +46,7 @@ struct Screen {
     QString path;
     QImage image;
     QString cliText; // the command's output of the last timed run
+    AutoRedact::Result detected; // what the reader found in the last timed run
 };
 
 QList<Screen>& screens()
@@ -53,7 +55,7 @@ QList<Screen>& screens()
         QList<Screen> result;
         for (const char* name : {"unit1", "unit2"}) {
             const QString path = QStringLiteral(TAVELIN_BENCH_DATA_DIR "/screen-%1.png").arg(name);
-            result << Screen{name, path, QImage(path), {}};
+            result << Screen{name, path, QImage(path), {}, {}};
         }
         return result;
     }();
@@ -112,10 +114,10 @@ void cliOpenMpDefaultBenchmark(benchmark::State& state, const Screen* screen)
         runCli(*screen, false);
 }
 
-void detectBenchmark(benchmark::State& state, const Screen* screen)
+void detectBenchmark(benchmark::State& state, Screen* screen)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(AutoRedact::detect(screen->image));
+        screen->detected = AutoRedact::detect(screen->image);
 }
 
 // Kept engines are made by the first reading and kept for the process's life, as the
@@ -253,11 +255,11 @@ int main(int argc, char** argv)
         if (cli.real <= 0 || screen.cliText.isEmpty())
             continue;
         const QList<Item> items = drawnItems(screen);
-        const auto row = [&](const QString& name, const TesseractRecognizer& recognizer) {
+        // The items of a row are those of the reading it timed.
+        const auto row = [&](const QString& name, const QList<QRectF>& rectangles) {
             if (!reporter.seconds.contains(name))
                 return;
             const RecordingReporter::Times ours = reporter.seconds.value(name);
-            const QList<QRectF> rectangles = AutoRedact::detect(screen.image, recognizer);
             int read = 0, hidden = 0;
             QStringList missed;
             for (const Item& item : items) {
@@ -273,9 +275,11 @@ int main(int argc, char** argv)
                 cli.real, cli.cpu, ours.real / cli.real, ours.cpu / cli.cpu, read, items.size(), hidden, items.size(),
                 missed.isEmpty() ? "none" : qPrintable(missed.join(" | ")));
         };
-        row(QString("detect/%1").arg(screen.name), TesseractRecognizer());
+        if (const auto* read = std::get_if<QList<QRectF>>(&screen.detected))
+            row(QString("detect/%1").arg(screen.name), *read);
         for (const Lever& lever : levers())
-            row(QString("lever/%1/%2").arg(lever.name, screen.name), TesseractRecognizer(lever.languages));
+            row(QString("lever/%1/%2").arg(lever.name, screen.name),
+                AutoRedact::detect(screen.image, TesseractRecognizer(lever.languages)));
     }
     benchmark::Shutdown();
     return 0;
