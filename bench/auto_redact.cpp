@@ -22,7 +22,9 @@
 // Every split cuts or thresholds the page differently from one whole reading, and one pixel of
 // cut flips fragile glyphs ("$"/"5", "."/":").
 
+#include "common/ProcessCpu.h"
 #include "redact/AutoRedact.h"
+#include "redact/ReaderProcess.h"
 #include "redact/reader/TesseractRecognizer.h"
 
 #include <benchmark/benchmark.h>
@@ -91,20 +93,20 @@ QString runCli(const Screen& screen, bool oneOpenMpThread = true)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-double childrenCpuSeconds()
+double cpuSeconds(int who)
 {
     rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
+    getrusage(who, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // The machine may be shared: besides the real time, the command's own CPU time is kept.
 void cliBenchmark(benchmark::State& state, Screen* screen)
 {
-    const double cpuBefore = childrenCpuSeconds();
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     for (auto _ : state)
         screen->cliText = runCli(*screen);
-    state.counters["cpu_s"] = benchmark::Counter(childrenCpuSeconds() - cpuBefore, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_s"] = benchmark::Counter(cpuSeconds(RUSAGE_CHILDREN) - cpuBefore, benchmark::Counter::kAvgIterations);
 }
 
 // What the OpenMP limit saves: the command as Debian's Tesseract runs it by default.
@@ -114,10 +116,17 @@ void cliOpenMpDefaultBenchmark(benchmark::State& state, const Screen* screen)
         runCli(*screen, false);
 }
 
+// The reading's processor time is the reader's, in its own process, and ours to send the image.
 void detectBenchmark(benchmark::State& state, Screen* screen)
 {
+    const pid_t reader = ReaderProcess::shared().pid();
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF) + cpuSecondsOf(reader);
     for (auto _ : state)
         screen->detected = AutoRedact::detect(screen->image);
+    if (ReaderProcess::shared().pid() != reader)
+        state.SkipWithError("the reader started again while it was timed");
+    state.counters["cpu_s"] =
+        benchmark::Counter(cpuSeconds(RUSAGE_SELF) + cpuSecondsOf(reader) - cpuBefore, benchmark::Counter::kAvgIterations);
 }
 
 // Kept engines are made by the first reading and kept for the process's life, as the
