@@ -1,15 +1,16 @@
 // Auto-redaction against the Tesseract command line on the same dense screenshots, in one run:
 // the time of `OMP_THREAD_LIMIT=1 tesseract IMAGE - -l ukr+rus+eng`, the time of
-// AutoRedact::detect, the time of each choice of languages, and whether every sensitive item in
-// the command's text is also found by our recognition.
+// AutoRedact::detect (the reader program's reading), the time of each choice of languages for
+// the whole-page reading the reader falls back to without the detector's model, and whether
+// every sensitive item in the command's text is also found by each.
 //
-// Ways of sharing one page between two workers that were measured here and lost, on the two
-// screens in bench/data (ratio of real time to the command; items the command reads that the
-// way left sharp), 2 cores, one run:
+// Ways of sharing one page between two workers that were measured here and lost, before the
+// detector's lines were read, on the two screens in bench/data (ratio of real time to the
+// command; items the command reads that the way left sharp), 2 cores, one run:
 //
 // | reading                                         | unit 1 | missed | unit 2 | missed |
 // |-------------------------------------------------|--------|--------|--------|--------|
-// | the whole page, kept engines (what ships)       | 0.91   | 0      | 0.82   | 0      |
+// | the whole page, kept engines (now the fallback) | 0.91   | 0      | 0.82   | 0      |
 // | lines read alone from the whole page's cuts     | 0.56   | 3      | 0.60   | 2      |
 // | the same, a 2x image read at 1x                 | 0.62   | 3      | 0.42   | 4      |
 // | each worker the page with others' blocks masked | 0.56   | 1      | 0.56   | 0      |
@@ -21,7 +22,9 @@
 // Every split cuts or thresholds the page differently from one whole reading, and one pixel of
 // cut flips fragile glyphs ("$"/"5", "."/":").
 
+#include "common/ProcessCpu.h"
 #include "redact/AutoRedact.h"
+#include "redact/ReaderProcess.h"
 #include "redact/reader/TesseractRecognizer.h"
 
 #include <benchmark/benchmark.h>
@@ -45,6 +48,7 @@ struct Screen {
     QString path;
     QImage image;
     QString cliText; // the command's output of the last timed run
+    AutoRedact::Result detected; // what the reader found in the last timed run
 };
 
 QList<Screen>& screens()
@@ -53,7 +57,7 @@ QList<Screen>& screens()
         QList<Screen> result;
         for (const char* name : {"unit1", "unit2"}) {
             const QString path = QStringLiteral(TAVELIN_BENCH_DATA_DIR "/screen-%1.png").arg(name);
-            result << Screen{name, path, QImage(path), {}};
+            result << Screen{name, path, QImage(path), {}, {}};
         }
         return result;
     }();
@@ -89,20 +93,20 @@ QString runCli(const Screen& screen, bool oneOpenMpThread = true)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-double childrenCpuSeconds()
+double cpuSeconds(int who)
 {
     rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
+    getrusage(who, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // The machine may be shared: besides the real time, the command's own CPU time is kept.
 void cliBenchmark(benchmark::State& state, Screen* screen)
 {
-    const double cpuBefore = childrenCpuSeconds();
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     for (auto _ : state)
         screen->cliText = runCli(*screen);
-    state.counters["cpu_s"] = benchmark::Counter(childrenCpuSeconds() - cpuBefore, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_s"] = benchmark::Counter(cpuSeconds(RUSAGE_CHILDREN) - cpuBefore, benchmark::Counter::kAvgIterations);
 }
 
 // What the OpenMP limit saves: the command as Debian's Tesseract runs it by default.
@@ -112,10 +116,17 @@ void cliOpenMpDefaultBenchmark(benchmark::State& state, const Screen* screen)
         runCli(*screen, false);
 }
 
-void detectBenchmark(benchmark::State& state, const Screen* screen)
+// The reading's processor time is the reader's, in its own process, and ours to send the image.
+void detectBenchmark(benchmark::State& state, Screen* screen)
 {
+    const pid_t reader = ReaderProcess::shared().pid();
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF) + cpuSecondsOf(reader);
     for (auto _ : state)
-        benchmark::DoNotOptimize(AutoRedact::detect(screen->image));
+        screen->detected = AutoRedact::detect(screen->image);
+    if (ReaderProcess::shared().pid() != reader)
+        state.SkipWithError("the reader started again while it was timed");
+    state.counters["cpu_s"] =
+        benchmark::Counter(cpuSeconds(RUSAGE_SELF) + cpuSecondsOf(reader) - cpuBefore, benchmark::Counter::kAvgIterations);
 }
 
 // Kept engines are made by the first reading and kept for the process's life, as the
@@ -253,11 +264,11 @@ int main(int argc, char** argv)
         if (cli.real <= 0 || screen.cliText.isEmpty())
             continue;
         const QList<Item> items = drawnItems(screen);
-        const auto row = [&](const QString& name, const TesseractRecognizer& recognizer) {
+        // The items of a row are those of the reading it timed.
+        const auto row = [&](const QString& name, const QList<QRectF>& rectangles) {
             if (!reporter.seconds.contains(name))
                 return;
             const RecordingReporter::Times ours = reporter.seconds.value(name);
-            const QList<QRectF> rectangles = AutoRedact::detect(screen.image, recognizer);
             int read = 0, hidden = 0;
             QStringList missed;
             for (const Item& item : items) {
@@ -273,9 +284,11 @@ int main(int argc, char** argv)
                 cli.real, cli.cpu, ours.real / cli.real, ours.cpu / cli.cpu, read, items.size(), hidden, items.size(),
                 missed.isEmpty() ? "none" : qPrintable(missed.join(" | ")));
         };
-        row(QString("detect/%1").arg(screen.name), TesseractRecognizer());
+        if (const auto* read = std::get_if<QList<QRectF>>(&screen.detected))
+            row(QString("detect/%1").arg(screen.name), *read);
         for (const Lever& lever : levers())
-            row(QString("lever/%1/%2").arg(lever.name, screen.name), TesseractRecognizer(lever.languages));
+            row(QString("lever/%1/%2").arg(lever.name, screen.name),
+                AutoRedact::detect(screen.image, TesseractRecognizer(lever.languages)));
     }
     benchmark::Shutdown();
     return 0;

@@ -1,4 +1,4 @@
-// Measures the product's auto-redaction (AutoRedact::detect with its default recogniser) on
+// Measures the product's auto-redaction (AutoRedact::detect, the reader program's reading) on
 // screens with ground truth, against the time of `OMP_THREAD_LIMIT=1 tesseract IMAGE - -l
 // ukr+rus+eng` on the same image in the same run.
 //

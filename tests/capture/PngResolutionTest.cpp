@@ -79,4 +79,29 @@ TEST(PngResolution, DesktopShotPassedOnIsReadByTheEditorsOwnReader)
     EXPECT_EQ(read->dotsPerMeterX(), dotsPerMetre);
 }
 
+// The portal's file comes from another program: one that is not a whole PNG is refused, so the
+// picture is decoded the slow way or the capture fails, and no chunk is read past the end.
+TEST(PngResolution, FileThatIsNotAWholePngIsRefused)
+{
+    const QByteArray shot = desktopShot(picture());
+    const qsizetype afterHeader = signatureSize + 12 + 13;
+    QByteArray lengthPastTheEnd = shot;
+    qToBigEndian(quint32(0xffffffff), lengthPastTheEnd.data() + afterHeader);
+    const struct {
+        const char* fault;
+        QByteArray file;
+    } files[] = {
+        {"empty", {}},
+        {"signature alone", shot.left(signatureSize)},
+        {"another format", QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 13)},
+        {"cut inside a chunk", shot.left(shot.size() - 20)},
+        {"no end chunk", shot.left(shot.size() - 12)},
+        {"header not first", shot.left(signatureSize) + chunk("gAMA", QByteArray("\x00\x00\xb1\x8f", 4))
+                                 + shot.mid(signatureSize)},
+        {"chunk longer than the file", lengthPastTheEnd},
+    };
+    for (const auto& file : files)
+        EXPECT_FALSE(PngResolution::withResolution(file.file, dotsPerMetre)) << file.fault;
+}
+
 }

@@ -62,6 +62,13 @@ TEST(ScreensInPicture, ScreensOfTwoScalesEachHaveTheirOwn)
         {"GNOME", {5760, 2160},
          {{"LEFT", {0, 0, 3840, 2160}, {3840, 2160}, 2}, {"RIGHT", {3840, 0, 1920, 1080}, {1920, 1080}, 1}},
          {0, 0, 3840, 2160}, {3840, 0, 1920, 1080}, 2, 1},
+        // A screen left of or above the origin: the picture starts at the layout's corner.
+        {"left of the origin", {4480, 1440},
+         {{"LEFT", {-1920, 0, 1920, 1080}, {1920, 1080}, 1}, {"RIGHT", {0, 0, 2560, 1440}, {2560, 1440}, 1}},
+         {0, 0, 1920, 1080}, {1920, 0, 2560, 1440}, 1, 1},
+        {"above and left of the origin", {7680, 4320},
+         {{"LEFT", {-1920, -1080, 1920, 1080}, {3840, 2160}, 2}, {"RIGHT", {0, 0, 1920, 1080}, {3840, 2160}, 2}},
+         {0, 0, 3840, 2160}, {3840, 2160, 3840, 2160}, 2, 2},
     };
     for (const auto& layout : layouts) {
         SCOPED_TRACE(layout.desktop);

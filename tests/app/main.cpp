@@ -1,4 +1,5 @@
 #include "TestDisplay.h"
+#include "WithoutX11.h"
 
 #include "support/PrivateBus.h"
 #include "support/TestHome.h"
@@ -23,6 +24,12 @@ int main(int argc, char** argv)
 {
     TestHome::install();
     ::testing::InitGoogleTest(&argc, argv);
+    // The second run of a test of a session without X11: no server, no bus of its own.
+    if (WithoutX11::isThisRun()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return RUN_ALL_TESTS();
+    }
     server = std::make_unique<XvfbServer>();
     if (!server->isRunning())
         return 1;
