@@ -33,8 +33,8 @@ QAbstractButton* makeButton(const EditorCommand& command)
     auto* made = new QPushButton(look.title ? L(*look.title) : QString());
     if (!look.title)
         made->setAccessibleName(tip);
-    if (*look.symbol)
-        made->setIcon(Symbols::icon(QString::fromLatin1(look.symbol)));
+    if (look.symbol)
+        made->setIcon(Symbols::icon(*look.symbol));
     made->setToolTip(tip);
     made->setFocusPolicy(Qt::TabFocus);
     KeyboardClick::onReturn(*made);
