@@ -73,8 +73,6 @@ EditorToolbar::EditorToolbar(const QList<QColor>& colors, const QStringList& col
                                   QStringLiteral("%1 (%2)").arg(title(tool), hint(tool)));
     for (qsizetype i = 0; i < colors.size(); ++i)
         m_colorControl->addSegment(swatch(colors.at(i)), QString(), L(S::colorTip), colorNames.value(i));
-    m_toolControl->setSelectedIndex(0);
-    m_colorControl->setSelectedIndex(0);
 
     setFixedHeight(barHeight);
     auto* row = new QHBoxLayout(this);
