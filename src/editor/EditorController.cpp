@@ -251,7 +251,12 @@ void EditorController::perform(const EditorCommand& command)
         select(*tool);
         return;
     }
-    switch (std::get<EditorAction>(command.target)) {
+    perform(std::get<EditorAction>(command.target));
+}
+
+void EditorController::perform(EditorAction action)
+{
+    switch (action) {
     case EditorAction::autoBlur: autoBlur(); break;
     case EditorAction::undo: m_canvas->undo(); break;
     case EditorAction::link: shareLink(); break;

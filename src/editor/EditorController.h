@@ -64,6 +64,7 @@ public:
     void select(Tool tool);
     // Runs a command of the toolbar or the keyboard map.
     void perform(const EditorCommand& command);
+    void perform(EditorAction action);
 
     void autoBlur();
     void shareLink();
