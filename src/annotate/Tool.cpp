@@ -4,10 +4,44 @@
 #include "settings/KeyTable.h"
 #include "settings/Localization.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string_view>
 
 namespace {
+
+constexpr double lineWidthPerUnit = 3;
+
+QRectF spanned(const Drag& drag)
+{
+    return QRectF(QPointF(std::min(drag.start.x(), drag.end.x()), std::min(drag.start.y(), drag.end.y())),
+                  QPointF(std::max(drag.start.x(), drag.end.x()), std::max(drag.start.y(), drag.end.y())));
+}
+
+std::optional<Annotation> arrowMark(const Drag& drag)
+{
+    return Annotation{Annotation::Arrow{drag.start, drag.end, drag.color, lineWidthPerUnit * drag.unit}};
+}
+
+std::optional<Annotation> boxMark(const Drag& drag)
+{
+    return Annotation{Annotation::Rect{spanned(drag), drag.color, lineWidthPerUnit * drag.unit}};
+}
+
+std::optional<Annotation> noMark(const Drag&)
+{
+    return std::nullopt;
+}
+
+std::optional<Annotation> highlightMark(const Drag& drag)
+{
+    return Annotation{Annotation::Highlight{spanned(drag), drag.color}};
+}
+
+std::optional<Annotation> blurMark(const Drag& drag)
+{
+    return Annotation{Annotation::Blur{spanned(drag)}};
+}
 
 // Everything a tool brings with it, one row per tool in the order of the enumeration.
 struct ToolRow {
@@ -15,14 +49,15 @@ struct ToolRow {
     S title;
     Symbols::Name symbol;
     quint32 keyCode;
+    std::optional<Annotation> (*mark)(const Drag&);
 };
 
 constexpr ToolRow rows[] = {
-    {Tool::arrow, S::toolArrow, "arrow.up.right", KeyTable::keyCodeNamed("A")},
-    {Tool::rect, S::toolRect, "rectangle", KeyTable::keyCodeNamed("R")},
-    {Tool::text, S::toolText, "textformat", KeyTable::keyCodeNamed("T")},
-    {Tool::highlight, S::toolHighlight, "highlighter", KeyTable::keyCodeNamed("H")},
-    {Tool::blur, S::toolBlur, "eye.slash", KeyTable::keyCodeNamed("B")},
+    {Tool::arrow, S::toolArrow, "arrow.up.right", KeyTable::keyCodeNamed("A"), arrowMark},
+    {Tool::rect, S::toolRect, "rectangle", KeyTable::keyCodeNamed("R"), boxMark},
+    {Tool::text, S::toolText, "textformat", KeyTable::keyCodeNamed("T"), noMark},
+    {Tool::highlight, S::toolHighlight, "highlighter", KeyTable::keyCodeNamed("H"), highlightMark},
+    {Tool::blur, S::toolBlur, "eye.slash", KeyTable::keyCodeNamed("B"), blurMark},
 };
 
 // GCC and Clang spell a value that no enumerator names as a cast, "(Tool)5".
@@ -92,6 +127,11 @@ quint32 keyCode(Tool tool)
 QString hint(Tool tool)
 {
     return KeyNames::name(keyCode(tool)).value_or(QString());
+}
+
+std::optional<Annotation> markFor(Tool tool, const Drag& drag)
+{
+    return rowOf(tool).mark(drag);
 }
 
 int rawValue(Tool tool)

@@ -19,7 +19,6 @@ namespace {
 
 constexpr double padding = 16;
 constexpr double smallestScale = 0.01;
-constexpr double lineWidthPerUnit = 3;
 constexpr double textSizePerUnit = 20;
 constexpr int textFieldMinimumWidth = 160;
 constexpr int textFieldGrowth = 24;
@@ -175,24 +174,9 @@ void CanvasView::setDraft(std::optional<Annotation> draft)
 
 std::optional<Annotation> CanvasView::draftTo(const QPointF& end) const
 {
-    const QPointF start = *m_dragStart;
-    const QRectF area(QPointF(std::min(start.x(), end.x()), std::min(start.y(), end.y())),
-                      QPointF(std::max(start.x(), end.x()), std::max(start.y(), end.y())));
-    const double lineWidth = lineWidthPerUnit * m_unit;
-    const QColor color = m_document.color();
-    switch (m_document.tool()) {
-    case Tool::arrow:
-        return Annotation{Annotation::Arrow{start, end, color, lineWidth}};
-    case Tool::rect:
-        return Annotation{Annotation::Rect{area, color, lineWidth}};
-    case Tool::text:
-        return m_draft;
-    case Tool::highlight:
-        return Annotation{Annotation::Highlight{area, color}};
-    case Tool::blur:
-        return Annotation{Annotation::Blur{area}};
-    }
-    return m_draft;
+    // A tool that makes no mark by dragging leaves the draft as it is.
+    const std::optional<Annotation> mark = markFor(m_document.tool(), {*m_dragStart, end, m_document.color(), m_unit});
+    return mark ? mark : m_draft;
 }
 
 void CanvasView::mousePressEvent(QMouseEvent* event)
