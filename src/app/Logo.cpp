@@ -105,7 +105,7 @@ QIcon trayImage()
         if (!mark.isNull())
             icon.addPixmap(pixmapOf(mark, 1));
     }
-    return icon.isNull() ? Symbols::icon(QStringLiteral("camera.viewfinder")) : icon;
+    return icon.isNull() ? Symbols::icon("camera.viewfinder") : icon;
 }
 
 WriteResult writeIconset(const QString& dir)

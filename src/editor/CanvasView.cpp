@@ -2,7 +2,6 @@
 
 #include "annotate/Renderer.h"
 #include "system/HugePages.h"
-#include "ui/SystemColors.h"
 #include "settings/Localization.h"
 
 #include <QApplication>
@@ -20,7 +19,6 @@ namespace {
 
 constexpr double padding = 16;
 constexpr double smallestScale = 0.01;
-constexpr double lineWidthPerUnit = 3;
 constexpr double textSizePerUnit = 20;
 constexpr int textFieldMinimumWidth = 160;
 constexpr int textFieldGrowth = 24;
@@ -52,20 +50,21 @@ QImage paintable(const QImage& image)
 
 }
 
-CanvasView::CanvasView(const QImage& image, double unit, QWidget* parent)
+CanvasView::CanvasView(EditorDocument& document, const QImage& image, double unit, QWidget* parent)
     : QWidget(parent)
     , m_base(paintable(image))
     , m_unit(unit)
     , m_pixelated(m_base, pixelationBlock(unit))
     , m_picture(m_base, m_pixelated, unit)
-    , m_color(SystemColors::red)
+    , m_document(document)
 {
     // Clicks must not take the focus from an open text field before mousePressEvent has
     // seen it: a click while typing only ends the typing.
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(L(S::canvasName));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setCursor(Qt::CrossCursor);
+    showTool();
+    m_picture.setItems(m_document.items());
 }
 
 CanvasView::Fit CanvasView::fit() const
@@ -93,45 +92,48 @@ QTransform CanvasView::imageToView() const
 
 void CanvasView::setTool(Tool tool)
 {
-    m_tool = tool;
+    m_document.setTool(tool);
     commitText();
-    setCursor(tool == Tool::text ? Qt::IBeamCursor : Qt::CrossCursor);
+    showTool();
+}
+
+void CanvasView::showTool()
+{
+    setCursor(m_document.tool() == Tool::text ? Qt::IBeamCursor : Qt::CrossCursor);
 }
 
 void CanvasView::add(const Annotation& annotation)
 {
-    replaceItems(m_items + QList<Annotation>{annotation});
+    m_document.add(annotation);
+    showItems();
 }
 
 void CanvasView::apply(const QList<Annotation>& items)
 {
-    replaceItems(items);
-}
-
-void CanvasView::replaceItems(const QList<Annotation>& items)
-{
-    m_history.append(m_items);
-    m_items = items;
-    m_picture.setItems(m_items);
-    update();
+    m_document.apply(items);
+    showItems();
 }
 
 void CanvasView::undo()
 {
     commitText();
-    if (m_history.isEmpty()) {
+    if (!m_document.undo()) {
         QApplication::beep();
         return;
     }
-    m_items = m_history.takeLast();
-    m_picture.setItems(m_items);
+    showItems();
+}
+
+void CanvasView::showItems()
+{
+    m_picture.setItems(m_document.items());
     update();
 }
 
 std::optional<QImage> CanvasView::exportImage()
 {
     commitText();
-    return Renderer::exportImage(m_base, m_pixelated.mosaic(), m_items, m_unit);
+    return Renderer::exportImage(m_base, m_pixelated.mosaic(), m_document.items(), m_unit);
 }
 
 void CanvasView::paintEvent(QPaintEvent* event)
@@ -172,23 +174,9 @@ void CanvasView::setDraft(std::optional<Annotation> draft)
 
 std::optional<Annotation> CanvasView::draftTo(const QPointF& end) const
 {
-    const QPointF start = *m_dragStart;
-    const QRectF area(QPointF(std::min(start.x(), end.x()), std::min(start.y(), end.y())),
-                      QPointF(std::max(start.x(), end.x()), std::max(start.y(), end.y())));
-    const double lineWidth = lineWidthPerUnit * m_unit;
-    switch (m_tool) {
-    case Tool::arrow:
-        return Annotation{Annotation::Arrow{start, end, m_color, lineWidth}};
-    case Tool::rect:
-        return Annotation{Annotation::Rect{area, m_color, lineWidth}};
-    case Tool::text:
-        return m_draft;
-    case Tool::highlight:
-        return Annotation{Annotation::Highlight{area, m_color}};
-    case Tool::blur:
-        return Annotation{Annotation::Blur{area}};
-    }
-    return m_draft;
+    // A tool that makes no mark by dragging leaves the draft as it is.
+    const std::optional<Annotation> mark = markFor(m_document.tool(), {*m_dragStart, end, m_document.color(), m_unit});
+    return mark ? mark : m_draft;
 }
 
 void CanvasView::mousePressEvent(QMouseEvent* event)
@@ -201,7 +189,7 @@ void CanvasView::mousePressEvent(QMouseEvent* event)
     }
     setFocus(Qt::MouseFocusReason);
     const QPointF point = imagePoint(event->position());
-    if (m_tool == Tool::text)
+    if (m_document.tool() == Tool::text)
         openTextField(point);
     else
         m_dragStart = point;
@@ -234,7 +222,7 @@ void CanvasView::openTextField(const QPointF& at)
     field->setFont(font);
     field->setFrame(false);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(255, 255, 255, 191); border: none; color: %1; }")
-                             .arg(m_color.name(QColor::HexArgb)));
+                             .arg(m_document.color().name(QColor::HexArgb)));
     field->setPlaceholderText(L(S::textPlaceholder));
     field->setAccessibleName(title(Tool::text));
     field->installEventFilter(this);
@@ -291,6 +279,6 @@ void CanvasView::commitText()
     field->hide();
     field->deleteLater();
     if (!text.isEmpty())
-        add(Annotation{Annotation::Text{text, m_textOrigin, m_color, textSizePerUnit * m_unit}});
+        add(Annotation{Annotation::Text{text, m_textOrigin, m_document.color(), textSizePerUnit * m_unit}});
     setFocus(Qt::OtherFocusReason);
 }

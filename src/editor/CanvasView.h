@@ -3,6 +3,7 @@
 #include "annotate/Annotation.h"
 #include "annotate/Tool.h"
 #include "editor/CanvasPicture.h"
+#include "editor/EditorDocument.h"
 #include "editor/PixelatedCopy.h"
 
 #include <QImage>
@@ -12,13 +13,15 @@
 
 class QLineEdit;
 
-// The drawing surface of an editor: the screenshot fitted on a dark background, mouse drags
-// turned into annotations with the current tool and colour, a text field while a text is typed,
-// and the committed annotations with their undo history.
+// The drawing surface of an editor: the screenshot fitted on a dark background with the marks of
+// its document, mouse drags turned into marks with the document's tool and colour, and a text
+// field while a text is typed. Every change to the marks goes through it, so that what it shows
+// is the document.
 class CanvasView : public QWidget {
     Q_OBJECT
 public:
-    CanvasView(const QImage& image, double unit, QWidget* parent = nullptr);
+    // `document` must outlive the canvas.
+    CanvasView(EditorDocument& document, const QImage& image, double unit, QWidget* parent = nullptr);
 
     // Image pixels to view points: view = origin + image × scale.
     struct Fit {
@@ -29,14 +32,10 @@ public:
     // The image pixel under a view point, clamped to the image.
     QPointF imagePoint(const QPointF& viewPoint) const;
 
-    Tool tool() const { return m_tool; }
-    // Commits a text being typed.
+    // Commits a text being typed. A new colour needs no canvas: only the next mark takes it, and
+    // an open text field keeps its look until committed.
     void setTool(Tool tool);
-    QColor color() const { return m_color; }
-    // Only the next annotation takes it; an open text field keeps its look until committed.
-    void setColor(const QColor& color) { m_color = color; }
 
-    const QList<Annotation>& items() const { return m_items; }
     const std::optional<Annotation>& draft() const { return m_draft; }
     const QImage& base() const { return m_base; }
     double unit() const { return m_unit; }
@@ -63,7 +62,8 @@ protected:
 private:
     void populateBackBuffer();
     QTransform imageToView() const;
-    void replaceItems(const QList<Annotation>& items);
+    void showItems();
+    void showTool();
     void setDraft(std::optional<Annotation> draft);
     std::optional<Annotation> draftTo(const QPointF& point) const;
     void openTextField(const QPointF& at);
@@ -75,12 +75,9 @@ private:
     bool m_framePainted = false;
     CanvasPicture m_picture;
 
-    QList<Annotation> m_items;
-    QList<QList<Annotation>> m_history; // earlier values of m_items, oldest first
+    EditorDocument& m_document;
     std::optional<Annotation> m_draft;
     std::optional<QPointF> m_dragStart;
     QLineEdit* m_textField = nullptr;
     QPointF m_textOrigin;
-    Tool m_tool = Tool::arrow;
-    QColor m_color;
 };

@@ -26,12 +26,12 @@ EditorCommand toolCommand(Tool tool)
 QList<EditorCommand> makeCommands()
 {
     QList<EditorCommand> commands = {
-        {EditorAction::autoBlur, {}, CommandButton{S::autoBlur, "wand.and.stars", S::autoBlurTip}},
+        {EditorAction::autoBlur, {}, CommandButton{S::autoBlur, Symbols::Name("wand.and.stars"), S::autoBlurTip}},
         {EditorAction::undo, {ctrl("Z"), plain(KeyCode::deleteKey), plain(KeyCode::forwardDelete)},
-            CommandButton{std::nullopt, "arrow.uturn.backward", S::undoTip}},
-        {EditorAction::link, {ctrl("L")}, CommandButton{S::link, "link", S::linkTip}},
-        {EditorAction::copy, {ctrl("C")}, CommandButton{S::copy, "", S::copyTip}},
-        {EditorAction::save, {ctrl("S")}, CommandButton{S::save, "", S::saveTip}},
+            CommandButton{std::nullopt, Symbols::Name("arrow.uturn.backward"), S::undoTip}},
+        {EditorAction::link, {ctrl("L")}, CommandButton{S::link, Symbols::Name("link"), S::linkTip}},
+        {EditorAction::copy, {ctrl("C")}, CommandButton{S::copy, std::nullopt, S::copyTip}},
+        {EditorAction::save, {ctrl("S")}, CommandButton{S::save, std::nullopt, S::saveTip}},
         {EditorAction::close, {ctrl("W"), plain(KeyCode::escape)}, std::nullopt},
     };
     for (const Tool tool : allTools())

@@ -2,6 +2,7 @@
 
 #include "annotate/Tool.h"
 #include "settings/Localization.h"
+#include "ui/Symbols.h"
 
 #include <QList>
 #include <Qt>
@@ -20,7 +21,7 @@ struct CommandKey {
 // How a command shows on the toolbar.
 struct CommandButton {
     std::optional<S> title; // none: the symbol alone
-    const char* symbol = ""; // empty: the title alone
+    std::optional<Symbols::Name> symbol; // none: the title alone
     S toolTip = S::appTooltip;
 };
 

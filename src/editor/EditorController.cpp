@@ -189,7 +189,7 @@ EditorController::Placement EditorController::place(const QSize& content, const 
 
 EditorController::EditorController(const LoadedImage& loaded)
     : m_window(std::make_unique<EditorWindow>())
-    , m_canvas(new CanvasView(loaded.image, loaded.unit))
+    , m_canvas(new CanvasView(m_document, loaded.image, loaded.unit))
     , m_toolbar(new EditorToolbar(colors(), colorNames()))
     , m_dotsPerMetre(loaded.dotsPerMetre)
 {
@@ -213,6 +213,7 @@ EditorController::EditorController(const LoadedImage& loaded)
         m_window->resize(content);
     }
 
+    showToolAndColor();
     connect(m_toolbar->toolControl(), &SegmentedControl::selectionChanged, this, &EditorController::toolChanged);
     connect(m_toolbar->colorControl(), &SegmentedControl::selectionChanged, this, &EditorController::colorChanged);
     for (const EditorCommand& command : EditorCommands::all()) {
@@ -234,8 +235,14 @@ void EditorController::show()
 
 void EditorController::select(Tool tool)
 {
-    m_toolbar->toolControl()->setSelectedIndex(rawValue(tool));
     m_canvas->setTool(tool);
+    showToolAndColor();
+}
+
+void EditorController::showToolAndColor()
+{
+    m_toolbar->toolControl()->setSelectedIndex(rawValue(m_document.tool()));
+    m_toolbar->colorControl()->setSelectedIndex(int(colors().indexOf(m_document.color())));
 }
 
 void EditorController::perform(const EditorCommand& command)
@@ -244,7 +251,12 @@ void EditorController::perform(const EditorCommand& command)
         select(*tool);
         return;
     }
-    switch (std::get<EditorAction>(command.target)) {
+    perform(std::get<EditorAction>(command.target));
+}
+
+void EditorController::perform(EditorAction action)
+{
+    switch (action) {
     case EditorAction::autoBlur: autoBlur(); break;
     case EditorAction::undo: m_canvas->undo(); break;
     case EditorAction::link: shareLink(); break;
@@ -270,7 +282,7 @@ void EditorController::toolChanged(int index)
 
 void EditorController::colorChanged(int index)
 {
-    m_canvas->setColor(colors().value(std::max(index, 0)));
+    m_document.setColor(colors().value(std::max(index, 0)));
     // Taking the focus from an open text field commits it, in the colour just chosen.
     returnFocusToCanvas();
 }
@@ -375,7 +387,7 @@ void EditorController::finishAutoBlur(const AutoRedact::Result& result)
         showSheet(L(S::nothingTitle), L(S::nothingText), false);
         return;
     }
-    QList<Annotation> items = m_canvas->items();
+    QList<Annotation> items = m_document.items();
     for (const QRectF& region : regions)
         items.append({Annotation::Blur{region}});
     m_canvas->apply(items);

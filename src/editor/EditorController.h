@@ -4,6 +4,7 @@
 
 #include "annotate/Tool.h"
 #include "editor/EditorCommands.h"
+#include "editor/EditorDocument.h"
 #include "io/ImageLoader.h"
 #include "redact/AutoRedact.h"
 #include "share/Share.h"
@@ -63,6 +64,7 @@ public:
     void select(Tool tool);
     // Runs a command of the toolbar or the keyboard map.
     void perform(const EditorCommand& command);
+    void perform(EditorAction action);
 
     void autoBlur();
     void shareLink();
@@ -70,6 +72,7 @@ public:
     void save();
     void windowWillClose();
 
+    const EditorDocument& document() const { return m_document; }
     EditorWindow& window() const { return *m_window; }
     CanvasView& canvas() const { return *m_canvas; }
     EditorToolbar& toolbar() const { return *m_toolbar; }
@@ -77,6 +80,8 @@ public:
 private:
     // After a pick on the toolbar. A pick by keyboard leaves the focus there, for the next Tab.
     void returnFocusToCanvas();
+    // The toolbar shows the document's tool and colour; it holds neither.
+    void showToolAndColor();
     void toolChanged(int index);
     void colorChanged(int index);
     // The edited image, carrying the resolution of the file it came from.
@@ -86,6 +91,8 @@ private:
     // A window-modal alert on this editor's window.
     QMessageBox* showSheet(const QString& text, const QString& informativeText = QString(), bool isWarning = true);
 
+    // Outlives the window and the canvas in it, which edit it.
+    EditorDocument m_document;
     std::unique_ptr<EditorWindow> m_window;
     CanvasView* m_canvas;
     EditorToolbar* m_toolbar;

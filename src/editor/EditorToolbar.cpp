@@ -33,8 +33,8 @@ QAbstractButton* makeButton(const EditorCommand& command)
     auto* made = new QPushButton(look.title ? L(*look.title) : QString());
     if (!look.title)
         made->setAccessibleName(tip);
-    if (*look.symbol)
-        made->setIcon(Symbols::icon(QString::fromLatin1(look.symbol)));
+    if (look.symbol)
+        made->setIcon(Symbols::icon(*look.symbol));
     made->setToolTip(tip);
     made->setFocusPolicy(Qt::TabFocus);
     KeyboardClick::onReturn(*made);
@@ -73,8 +73,6 @@ EditorToolbar::EditorToolbar(const QList<QColor>& colors, const QStringList& col
                                   QStringLiteral("%1 (%2)").arg(title(tool), hint(tool)));
     for (qsizetype i = 0; i < colors.size(); ++i)
         m_colorControl->addSegment(swatch(colors.at(i)), QString(), L(S::colorTip), colorNames.value(i));
-    m_toolControl->setSelectedIndex(0);
-    m_colorControl->setSelectedIndex(0);
 
     setFixedHeight(barHeight);
     auto* row = new QHBoxLayout(this);

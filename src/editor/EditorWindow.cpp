@@ -27,6 +27,12 @@ void EditorWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void EditorWindow::undo()
+{
+    if (m_editor)
+        m_editor->perform(EditorAction::undo);
+}
+
 void EditorWindow::closeEvent(QCloseEvent* event)
 {
     if (m_editor)

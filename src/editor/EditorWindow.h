@@ -18,6 +18,11 @@ public:
     void setEditor(EditorController* editor) { m_editor = editor; }
     EditorController* editor() const { return m_editor; }
 
+public slots:
+    // The Edit menu's Undo, which goes to the focused widget and up its parents: here it does
+    // what the keyboard's does. A text field being typed in answers it itself first.
+    void undo();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -200,6 +200,17 @@ constexpr std::array<Texts, stringKeyCount> table{{
     {"Ask again", "Запитати знову", "Спросить снова"},
 }};
 
+// A key added to S without its row leaves the last rows empty and every later text one off.
+constexpr bool everyKeyHasItsTexts()
+{
+    for (const Texts& row : table) {
+        if (!row.en || !row.uk || !row.ru)
+            return false;
+    }
+    return true;
+}
+static_assert(everyKeyHasItsTexts());
+
 const QString placeholder = QStringLiteral("%@");
 
 }

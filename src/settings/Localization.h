@@ -15,8 +15,7 @@ QString nativeName(Lang lang);
 // uk, en, ru: the order of the language pop-up and of the settings snapshots.
 const QList<Lang>& allLangs();
 
-// Keys of the string table. The order is relied on: the tool titles stand at 12 to 16 in the
-// order of the editor's tools.
+// Keys of the string table, in the order of its rows.
 enum class S {
     appTooltip,
     menuArea,

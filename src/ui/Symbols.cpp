@@ -8,7 +8,7 @@
 #include <QPixmap>
 
 #include <algorithm>
-#include <map>
+#include <iterator>
 
 namespace Symbols {
 namespace {
@@ -109,21 +109,36 @@ void cameraViewfinder(QPainter& p)
     p.drawEllipse(QPointF(12, 12.8), 2, 2);
 }
 
-const std::map<QString, Drawing>& drawings()
+struct Symbol {
+    Name name;
+    Drawing drawing;
+};
+
+constexpr Symbol symbols[] = {
+    {"arrow.up.right", arrowUpRight},
+    {"rectangle", rectangle},
+    {"textformat", textFormat},
+    {"highlighter", highlighter},
+    {"eye.slash", eyeSlash},
+    {"wand.and.stars", wandAndStars},
+    {"arrow.uturn.backward", arrowUturnBackward},
+    {"link", link},
+    {"camera.viewfinder", cameraViewfinder},
+};
+
+// Each row's name is a drawn one; with one row per drawn name, in their order, every name that
+// compiles has its drawing.
+constexpr bool everyNameDrawnOnce()
 {
-    static const std::map<QString, Drawing> table{
-        {QStringLiteral("arrow.up.right"), arrowUpRight},
-        {QStringLiteral("rectangle"), rectangle},
-        {QStringLiteral("textformat"), textFormat},
-        {QStringLiteral("highlighter"), highlighter},
-        {QStringLiteral("eye.slash"), eyeSlash},
-        {QStringLiteral("wand.and.stars"), wandAndStars},
-        {QStringLiteral("arrow.uturn.backward"), arrowUturnBackward},
-        {QStringLiteral("link"), link},
-        {QStringLiteral("camera.viewfinder"), cameraViewfinder},
-    };
-    return table;
+    if (std::size(symbols) != std::size(drawnNames))
+        return false;
+    for (std::size_t i = 0; i < std::size(symbols); ++i) {
+        if (symbols[i].name.view() != drawnNames[i])
+            return false;
+    }
+    return true;
 }
+static_assert(everyNameDrawnOnce());
 
 QColor inkFor(QIcon::Mode mode)
 {
@@ -174,19 +189,18 @@ private:
 
 }
 
-QIcon icon(const QString& name)
+QIcon icon(Name name)
 {
-    const auto found = drawings().find(name);
-    if (found == drawings().end())
-        return {};
-    return QIcon(new SymbolEngine(found->second));
+    const auto* found = std::find_if(std::begin(symbols), std::end(symbols),
+                                     [name](const Symbol& symbol) { return symbol.name == name; });
+    return QIcon(new SymbolEngine(found->drawing));
 }
 
-QStringList names()
+QList<Name> names()
 {
-    QStringList all;
-    for (const auto& [name, drawing] : drawings())
-        all << name;
+    QList<Name> all;
+    for (const Symbol& symbol : symbols)
+        all << symbol.name;
     return all;
 }
 

@@ -21,7 +21,7 @@ TEST(Tool, CasesInToolbarOrderWithTheirSymbolsAndKeys)
         EXPECT_EQ(allTools()[i], cases[i].tool);
         EXPECT_EQ(rawValue(cases[i].tool), i);
         EXPECT_EQ(toolFromRaw(i), cases[i].tool);
-        EXPECT_EQ(symbol(cases[i].tool), cases[i].symbol);
+        EXPECT_EQ(symbol(cases[i].tool).view(), cases[i].symbol);
         EXPECT_EQ(hint(cases[i].tool), cases[i].hint);
     }
     EXPECT_EQ(toolFromRaw(5), std::nullopt);

@@ -3,6 +3,8 @@
 #include "support/X11Client.h"
 
 #include "app/AppDelegate.h"
+#include "editor/CanvasView.h"
+#include "editor/EditorController.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
 #include "settingswindow/SettingsWindow.h"
@@ -18,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QSystemTrayIcon>
@@ -287,6 +290,46 @@ TEST_F(AppDelegateTest, EditMenuSendsItsCommandsToTheFocusedField)
     EXPECT_EQ(field.text(), "");
     trigger("Redo");
     EXPECT_EQ(field.text(), "typed");
+}
+
+// On the canvas the menu's Undo takes back the last mark, as Ctrl+Z there does; in a text field
+// being typed it takes back the typing, as Ctrl+Z there does, and leaves the marks alone.
+TEST_F(AppDelegateTest, EditMenuUndoReachesTheEditorAsItsKeyDoes)
+{
+    const auto delegate = launch();
+    QMenu* edit = delegate->mainMenu()->findChild<QMenu*>();
+    ASSERT_NE(edit, nullptr);
+    const auto undo = [&] {
+        for (QAction* action : edit->actions())
+            if (action->text() == "Undo")
+                action->trigger();
+    };
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    EditorController editor(LoadedImage{image, 1, 0});
+    editor.show();
+    ASSERT_TRUE(runUntil([&] { return editor.canvas().hasFocus() && editor.canvas().isActiveWindow(); }));
+    const Annotation mark{Annotation::Blur{{10, 10, 50, 50}}};
+    editor.canvas().add(mark);
+    editor.canvas().add(mark);
+
+    undo();
+    EXPECT_EQ(editor.document().items().size(), 1);
+
+    editor.select(Tool::text);
+    const QPointF middle(editor.canvas().width() / 2.0, editor.canvas().height() / 2.0);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, middle, editor.canvas().mapToGlobal(middle), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&editor.canvas(), &click);
+    }
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(field, nullptr);
+    field->insert("typed");
+    undo();
+    EXPECT_EQ(field->text(), "");
+    EXPECT_TRUE(editor.canvas().isEditingText());
+    EXPECT_EQ(editor.document().items().size(), 1);
 }
 
 TEST_F(AppDelegateTest, TakenShortcutIsAFailureRightAfterItIsStored)

@@ -40,7 +40,8 @@ TEST(CanvasViewFit, FitsThePaddedViewWithoutEnlarging)
     for (const FitCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.image.width() << "x" << c.image.height() << " unit " << c.unit
                                         << " in " << c.view.width() << "x" << c.view.height());
-        CanvasView canvas(screenshot(c.image.width(), c.image.height()), c.unit);
+        EditorDocument document;
+        CanvasView canvas(document, screenshot(c.image.width(), c.image.height()), c.unit);
         canvas.resize(c.view);
         const CanvasView::Fit fit = canvas.fit();
         EXPECT_NEAR(fit.scale, c.scale, 5e-6);
@@ -51,7 +52,8 @@ TEST(CanvasViewFit, FitsThePaddedViewWithoutEnlarging)
 
 TEST(CanvasViewFit, ImagePointIsClampedToTheImage)
 {
-    CanvasView canvas(screenshot(2880, 1800), 2);
+    EditorDocument document;
+    CanvasView canvas(document, screenshot(2880, 1800), 2);
     canvas.resize(1200, 800);
     const CanvasView::Fit fit = canvas.fit();
     EXPECT_EQ(canvas.imagePoint(fit.origin + QPointF(100, 50) * fit.scale), QPointF(100, 50));
@@ -64,7 +66,7 @@ TEST(CanvasViewFit, ImagePointIsClampedToTheImage)
 class CanvasViewTest : public testing::Test {
 protected:
     CanvasViewTest()
-        : canvas(screenshot(2880, 1800), 2)
+        : canvas(document, screenshot(2880, 1800), 2)
     {
         canvas.resize(1200, 800);
         canvas.show();
@@ -115,6 +117,7 @@ protected:
         QCoreApplication::sendEvent(target, &event);
     }
 
+    EditorDocument document;
     CanvasView canvas;
 };
 
@@ -132,15 +135,15 @@ TEST_F(CanvasViewTest, DragsBecomeAnnotationsOfTheCurrentToolColourAndUnit)
         {Tool::highlight, {Annotation::Highlight{area, blue}}},
         {Tool::blur, {Annotation::Blur{area}}},
     };
-    canvas.setColor(blue);
+    document.setColor(blue);
     for (const Case& c : cases) {
         canvas.setTool(c.tool);
         drag({400, 260}, {100, 200});
-        ASSERT_FALSE(canvas.items().isEmpty());
-        EXPECT_EQ(canvas.items().back(), c.expected);
+        ASSERT_FALSE(document.items().isEmpty());
+        EXPECT_EQ(document.items().back(), c.expected);
         EXPECT_FALSE(canvas.draft());
     }
-    EXPECT_EQ(canvas.items().size(), 4);
+    EXPECT_EQ(document.items().size(), 4);
 }
 
 TEST_F(CanvasViewTest, DraftFollowsTheDragAndStopsAtTheImageEdge)
@@ -156,7 +159,7 @@ TEST_F(CanvasViewTest, DraftFollowsTheDragAndStopsAtTheImageEdge)
     const auto& box = std::get<Annotation::Rect>(canvas.draft()->shape);
     EXPECT_EQ(box.rect.bottomRight(), beyond);
     EXPECT_EQ(beyond, QPointF(2880, 1800));
-    EXPECT_TRUE(canvas.items().isEmpty());
+    EXPECT_TRUE(document.items().isEmpty());
 }
 
 TEST_F(CanvasViewTest, MarksTooSmallToMeanAnythingLeaveNoTrace)
@@ -165,31 +168,31 @@ TEST_F(CanvasViewTest, MarksTooSmallToMeanAnythingLeaveNoTrace)
     click({500, 500});
     canvas.setTool(Tool::rect);
     drag({100, 100}, {102.5, 150});
-    EXPECT_TRUE(canvas.items().isEmpty());
+    EXPECT_TRUE(document.items().isEmpty());
     canvas.undo(); // nothing entered the history
-    EXPECT_TRUE(canvas.items().isEmpty());
+    EXPECT_TRUE(document.items().isEmpty());
 
     canvas.setTool(Tool::arrow);
     drag({100, 100}, {107, 100});
-    EXPECT_EQ(canvas.items().size(), 1);
+    EXPECT_EQ(document.items().size(), 1);
 }
 
 TEST_F(CanvasViewTest, UndoStepsBackOneChangeAtATime)
 {
     drag({100, 100}, {300, 300});
     drag({300, 100}, {100, 300});
-    const QList<Annotation> two = canvas.items();
+    const QList<Annotation> two = document.items();
     canvas.apply(two + QList<Annotation>{{Annotation::Blur{{0, 0, 50, 50}}}, {Annotation::Blur{{60, 0, 50, 50}}}});
-    EXPECT_EQ(canvas.items().size(), 4);
+    EXPECT_EQ(document.items().size(), 4);
 
     canvas.undo(); // the applied list is one step
-    EXPECT_EQ(canvas.items(), two);
+    EXPECT_EQ(document.items(), two);
     canvas.undo();
-    EXPECT_EQ(canvas.items().size(), 1);
+    EXPECT_EQ(document.items().size(), 1);
     canvas.undo();
-    EXPECT_TRUE(canvas.items().isEmpty());
+    EXPECT_TRUE(document.items().isEmpty());
     canvas.undo(); // only beeps
-    EXPECT_TRUE(canvas.items().isEmpty());
+    EXPECT_TRUE(document.items().isEmpty());
 }
 
 TEST_F(CanvasViewTest, TypedTextIsTrimmedAndPlacedAtTheClick)
@@ -208,8 +211,8 @@ TEST_F(CanvasViewTest, TypedTextIsTrimmedAndPlacedAtTheClick)
     field->insert("  word  ");
     press(field, Qt::Key_Return);
     EXPECT_FALSE(canvas.isEditingText());
-    ASSERT_EQ(canvas.items().size(), 1);
-    EXPECT_EQ(canvas.items().front(), (Annotation{Annotation::Text{"word", {700, 400}, SystemColors::red, 40}}));
+    ASSERT_EQ(document.items().size(), 1);
+    EXPECT_EQ(document.items().front(), (Annotation{Annotation::Text{"word", {700, 400}, SystemColors::red, 40}}));
 }
 
 TEST_F(CanvasViewTest, FieldGrowsWhileTyping)
@@ -242,7 +245,7 @@ TEST_F(CanvasViewTest, EverythingThatEndsTypingCommitsTheText)
         textField()->insert("note");
         end();
         EXPECT_FALSE(canvas.isEditingText());
-        EXPECT_EQ(canvas.items().size(), ++expected);
+        EXPECT_EQ(document.items().size(), ++expected);
         EXPECT_FALSE(textField()); // a click that ends typing opens no new field
     }
 }
@@ -254,7 +257,7 @@ TEST_F(CanvasViewTest, BlankTextAddsNothing)
     textField()->insert("   ");
     press(textField(), Qt::Key_Return);
     EXPECT_FALSE(canvas.isEditingText());
-    EXPECT_TRUE(canvas.items().isEmpty());
+    EXPECT_TRUE(document.items().isEmpty());
 }
 
 TEST_F(CanvasViewTest, TextTakesTheColourCurrentWhenCommitted)
@@ -262,11 +265,11 @@ TEST_F(CanvasViewTest, TextTakesTheColourCurrentWhenCommitted)
     canvas.setTool(Tool::text);
     click({300, 300});
     textField()->insert("late");
-    canvas.setColor(SystemColors::green);
+    document.setColor(SystemColors::green);
     EXPECT_TRUE(canvas.isEditingText());
     canvas.commitText();
-    ASSERT_EQ(canvas.items().size(), 1);
-    EXPECT_EQ(std::get<Annotation::Text>(canvas.items().front().shape).color, SystemColors::green);
+    ASSERT_EQ(document.items().size(), 1);
+    EXPECT_EQ(std::get<Annotation::Text>(document.items().front().shape).color, SystemColors::green);
 }
 
 TEST_F(CanvasViewTest, UndoWhileTypingRemovesOnlyTheTypedText)
@@ -277,13 +280,13 @@ TEST_F(CanvasViewTest, UndoWhileTypingRemovesOnlyTheTypedText)
     textField()->insert("gone");
     canvas.undo();
     EXPECT_FALSE(canvas.isEditingText());
-    EXPECT_EQ(canvas.items().size(), 1);
-    EXPECT_TRUE(std::holds_alternative<Annotation::Arrow>(canvas.items().front().shape));
+    EXPECT_EQ(document.items().size(), 1);
+    EXPECT_TRUE(std::holds_alternative<Annotation::Arrow>(document.items().front().shape));
 
     click({500, 500}); // an empty field: closing it adds nothing, undo takes the arrow
     ASSERT_TRUE(canvas.isEditingText());
     canvas.undo();
-    EXPECT_TRUE(canvas.items().isEmpty());
+    EXPECT_TRUE(document.items().isEmpty());
 }
 
 TEST_F(CanvasViewTest, SwitchingWindowsKeepsTheFieldOpen)
@@ -349,13 +352,15 @@ TEST(CanvasViewBlur, TheScreenAndEveryExportOfAnEditorShowTheSameSquares)
 {
     const QImage image = stripes(400, 300);
     const QRect region(20, 30, 300, 200);
-    const auto editor = [&] {
-        auto canvas = std::make_unique<CanvasView>(image, 1);
+    EditorDocument firstDocument;
+    EditorDocument secondDocument;
+    const auto editor = [&](EditorDocument& document) {
+        auto canvas = std::make_unique<CanvasView>(document, image, 1);
         canvas->resize(472, 372); // room for the image at its own size
         canvas->apply({{Annotation::Blur{QRectF(region)}}});
         return canvas;
     };
-    const std::unique_ptr<CanvasView> first = editor();
+    const std::unique_ptr<CanvasView> first = editor(firstDocument);
     const QImage shown = pixels(first->grab().toImage());
     const QImage exported = pixels(*first->exportImage());
     first->add({Annotation::Arrow{{350, 250}, {390, 290}, SystemColors::red, 3}});
@@ -365,5 +370,5 @@ TEST(CanvasViewBlur, TheScreenAndEveryExportOfAnEditorShowTheSameSquares)
     ASSERT_EQ(first->fit().scale, 1);
     EXPECT_EQ(shown.copy(region.translated(origin)), exported.copy(region));
     EXPECT_EQ(exportedAgain.copy(region), exported.copy(region));
-    EXPECT_NE(pixels(*editor()->exportImage()).copy(region), exported.copy(region));
+    EXPECT_NE(pixels(*editor(secondDocument)->exportImage()).copy(region), exported.copy(region));
 }

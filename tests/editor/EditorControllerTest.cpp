@@ -295,7 +295,7 @@ TEST_F(EditorTest, ColourSegmentsSetTheCanvasColour)
     EditorController& editor = openEditor();
     SegmentedControl& colors = *editor.toolbar().colorControl();
     colors.findChildren<QToolButton*>().at(4)->click();
-    EXPECT_EQ(editor.canvas().color(), EditorController::colors().at(4));
+    EXPECT_EQ(editor.document().color(), EditorController::colors().at(4));
     EXPECT_EQ(EditorController::colors().at(5), QColor(Qt::black));
 }
 
@@ -341,14 +341,14 @@ TEST_F(EditorTest, KeyboardReachesEveryToolbarControl)
         EXPECT_TRUE(end->hasFocus());
         EXPECT_TRUE(end->isChecked());
     }
-    EXPECT_EQ(editor.canvas().tool(), Tool::highlight);
-    EXPECT_EQ(editor.canvas().color(), EditorController::colors().at(1));
+    EXPECT_EQ(editor.document().tool(), Tool::highlight);
+    EXPECT_EQ(editor.document().color(), EditorController::colors().at(1));
 
     press(Qt::Key_B);
-    EXPECT_EQ(editor.canvas().tool(), Tool::blur);
+    EXPECT_EQ(editor.document().tool(), Tool::blur);
     editor.canvas().setFocus(Qt::TabFocusReason);
     press(Qt::Key_R);
-    EXPECT_EQ(editor.canvas().tool(), Tool::rect);
+    EXPECT_EQ(editor.document().tool(), Tool::rect);
 }
 
 // Space and Return act on the focused control as a click would, and the focus stays there for
@@ -357,7 +357,7 @@ TEST_F(EditorTest, SpaceAndReturnActOnTheFocusedControl)
 {
     EditorController& editor = openEditor();
     drawArrow(editor.canvas());
-    ASSERT_EQ(editor.canvas().items().size(), 1);
+    ASSERT_EQ(editor.document().items().size(), 1);
     const EditorToolbar& toolbar = editor.toolbar();
     const auto segment = [](const SegmentedControl* control, int index) {
         return control->findChildren<QToolButton*>().at(index);
@@ -368,12 +368,12 @@ TEST_F(EditorTest, SpaceAndReturnActOnTheFocusedControl)
         std::function<bool()> acted;
     } cases[] = {
         {segment(toolbar.colorControl(), 3), Qt::Key_Return,
-         [&] { return editor.canvas().color() == EditorController::colors().at(3); }},
+         [&] { return editor.document().color() == EditorController::colors().at(3); }},
         {segment(toolbar.colorControl(), 5), Qt::Key_Space,
-         [&] { return editor.canvas().color() == EditorController::colors().at(5); }},
-        {segment(toolbar.toolControl(), 4), Qt::Key_Space, [&] { return editor.canvas().tool() == Tool::blur; }},
-        {segment(toolbar.toolControl(), 2), Qt::Key_Enter, [&] { return editor.canvas().tool() == Tool::text; }},
-        {toolbar.button(EditorAction::undo), Qt::Key_Return, [&] { return editor.canvas().items().isEmpty(); }},
+         [&] { return editor.document().color() == EditorController::colors().at(5); }},
+        {segment(toolbar.toolControl(), 4), Qt::Key_Space, [&] { return editor.document().tool() == Tool::blur; }},
+        {segment(toolbar.toolControl(), 2), Qt::Key_Enter, [&] { return editor.document().tool() == Tool::text; }},
+        {toolbar.button(EditorAction::undo), Qt::Key_Return, [&] { return editor.document().items().isEmpty(); }},
     };
     for (const auto& [control, key, acted] : cases) {
         SCOPED_TRACE(control->accessibleName().toStdString());
@@ -403,7 +403,7 @@ TEST_F(EditorTest, LettersSelectToolsByKeyPosition)
     };
     for (const auto& [key, tool] : keys) {
         press(key);
-        EXPECT_EQ(editor.canvas().tool(), tool);
+        EXPECT_EQ(editor.document().tool(), tool);
         EXPECT_EQ(editor.toolbar().toolControl()->selectedIndex(), rawValue(tool));
     }
 }
@@ -418,9 +418,9 @@ TEST_F(EditorTest, KeysWorkByPositionWhateverTheLayout)
         QCoreApplication::sendEvent(QApplication::focusWidget(), &event);
     };
     pressAt(11, 0x0418, QStringLiteral("и"), Qt::NoModifier);
-    EXPECT_EQ(editor->canvas().tool(), Tool::blur);
+    EXPECT_EQ(editor->document().tool(), Tool::blur);
     pressAt(17, 0x0415, QStringLiteral("е"), Qt::NoModifier);
-    EXPECT_EQ(editor->canvas().tool(), Tool::text);
+    EXPECT_EQ(editor->document().tool(), Tool::text);
     pressAt(1, 0x0406, QString(), Qt::ControlModifier);
     EXPECT_FALSE(isOpen(editor));
     EXPECT_EQ(QDir(folder.filePath("shots")).entryList({"*.png"}).size(), 1);
@@ -432,15 +432,15 @@ TEST_F(EditorTest, UndoKeysAndCommandsWithOtherModifiersLeftAlone)
     drawArrow(editor.canvas());
     drawArrow(editor.canvas());
     press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); // not a command: nothing happens
-    EXPECT_EQ(editor.canvas().items().size(), 2);
+    EXPECT_EQ(editor.document().items().size(), 2);
     press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(isOpen(&editor));
     EXPECT_FALSE(QDir(folder.filePath("shots")).exists() && !QDir(folder.filePath("shots")).isEmpty());
 
     press(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(editor.canvas().items().size(), 1);
+    EXPECT_EQ(editor.document().items().size(), 1);
     press(Qt::Key_Backspace);
-    EXPECT_TRUE(editor.canvas().items().isEmpty());
+    EXPECT_TRUE(editor.document().items().isEmpty());
     press(Qt::Key_Delete); // nothing left: a beep
     EXPECT_TRUE(isOpen(&editor));
 }
@@ -455,7 +455,7 @@ TEST_F(EditorTest, EveryKeyGoesToAnOpenTextField)
     press(Qt::Key_R, Qt::NoModifier, "r");
     press(Qt::Key_Escape);
     press(Qt::Key_W, Qt::ControlModifier);
-    EXPECT_EQ(editor.canvas().tool(), Tool::text);
+    EXPECT_EQ(editor.document().tool(), Tool::text);
     EXPECT_TRUE(isOpen(&editor));
     auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_TRUE(field);
@@ -765,13 +765,13 @@ TEST_F(EditorTest, AutoBlurAddsOneStepOfBlursOrSaysNothingWasFound)
     EXPECT_EQ(editor.toolbar().button(EditorAction::autoBlur)->text(), L(S::searching));
     ASSERT_TRUE(runUntil([&] { return editor.toolbar().button(EditorAction::autoBlur)->isEnabled(); }, 60000));
     EXPECT_EQ(editor.toolbar().button(EditorAction::autoBlur)->text(), L(S::autoBlur));
-    const QList<Annotation> items = editor.canvas().items();
+    const QList<Annotation> items = editor.document().items();
     ASSERT_GE(items.size(), 2);
     EXPECT_TRUE(std::holds_alternative<Annotation::Arrow>(items.front().shape));
     for (qsizetype i = 1; i < items.size(); ++i)
         EXPECT_TRUE(std::holds_alternative<Annotation::Blur>(items[i].shape));
     editor.canvas().undo();
-    EXPECT_EQ(editor.canvas().items().size(), 1);
+    EXPECT_EQ(editor.document().items().size(), 1);
 
     EditorController& blank = openEditor(page());
     blank.autoBlur();
@@ -779,7 +779,7 @@ TEST_F(EditorTest, AutoBlurAddsOneStepOfBlursOrSaysNothingWasFound)
     ASSERT_EQ(sheets(blank).size(), 1);
     EXPECT_EQ(sheets(blank).front()->text(), L(S::nothingTitle));
     EXPECT_EQ(sheets(blank).front()->informativeText(), L(S::nothingText));
-    EXPECT_TRUE(blank.canvas().items().isEmpty());
+    EXPECT_TRUE(blank.document().items().isEmpty());
 }
 
 // A reading that could not finish is told as such, never as a screen without sensitive text.
@@ -803,7 +803,7 @@ TEST_F(EditorTest, AutoBlurWhoseReaderDiedSaysTheTextCouldNotBeRead)
     EXPECT_EQ(sheets(editor).front()->text(), L(S::readingFailed));
     EXPECT_EQ(sheets(editor).front()->informativeText(), L(S::readingStopped));
     EXPECT_EQ(sheets(editor).front()->icon(), QMessageBox::Warning);
-    EXPECT_TRUE(editor.canvas().items().isEmpty());
+    EXPECT_TRUE(editor.document().items().isEmpty());
 }
 
 TEST_F(EditorTest, EditorsOfOneFileAreIndependent)
@@ -820,9 +820,9 @@ TEST_F(EditorTest, EditorsOfOneFileAreIndependent)
     EXPECT_FALSE(isOpen(first));
     ASSERT_TRUE(isOpen(second));
     runFor(50);
-    EXPECT_EQ(second->canvas().items().size(), 1);
+    EXPECT_EQ(second->document().items().size(), 1);
     second->canvas().undo();
-    EXPECT_TRUE(second->canvas().items().isEmpty());
+    EXPECT_TRUE(second->document().items().isEmpty());
 }
 
 }
