@@ -79,8 +79,9 @@ TEST_P(EditorContrast, TheSelectedSegmentStandsOutAndSoDoesEverySwatch)
             const QColor selectedGround = ground(shown, area(*segments(*control).at(selected)));
             for (int i = 0; i < control->count(); ++i) {
                 const QRect segment = area(*segments(*control).at(i));
-                if (i != selected)
+                if (i != selected) {
                     EXPECT_GE(Contrast::ratio(ground(shown, segment), selectedGround), Contrast::control) << i;
+                }
                 // A swatch, or a tool's symbol and title, against its segment.
                 EXPECT_GE(inkRatio(shown, segment.adjusted(2, 2, -2, -2)), Contrast::control) << i;
             }

@@ -384,8 +384,9 @@ TEST_F(EditorTest, SpaceAndReturnActOnTheFocusedControl)
         QCoreApplication::sendEvent(control, &release);
         EXPECT_TRUE(acted());
         EXPECT_TRUE(control->hasFocus());
-        if (control->isCheckable())
+        if (control->isCheckable()) {
             EXPECT_TRUE(control->isChecked());
+        }
     }
     QAbstractButton* copy = toolbar.button(EditorAction::copy);
     copy->setFocus(Qt::TabFocusReason);

@@ -58,7 +58,7 @@ TEST(SettingsSnapshotsEntry, BatchFoldersAreMadeOrTheFailureIsSaid)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
-    for (const QString flag : {QStringLiteral("--snapshot-settings"), QStringLiteral("--make-iconset")}) {
+    for (const QString& flag : {QStringLiteral("--snapshot-settings"), QStringLiteral("--make-iconset")}) {
         for (const bool possible : {true, false}) {
             const QString folder = scratch.filePath((possible ? QStringLiteral("a/b") : QStringLiteral("file/b")) + flag);
             SCOPED_TRACE((flag + QLatin1Char(' ') + folder).toStdString());

@@ -44,8 +44,9 @@ TEST(Contrast, ReadableColoursReachTheMinimumAndNoFurther)
         EXPECT_GE(Contrast::ratio(moved, ground), minimum);
         EXPECT_LT(Contrast::ratio(moved, ground), minimum + 0.25);
         EXPECT_EQ(moved.alpha(), 255);
-        if (color.hslSaturation() > 0)
+        if (color.hslSaturation() > 0) {
             EXPECT_NEAR(moved.hslHue(), color.hslHue(), 5);
+        }
         const bool lightGround = Contrast::luminance(ground) > 0.2;
         EXPECT_EQ(moved.lightness() < color.lightness(), lightGround);
     }
