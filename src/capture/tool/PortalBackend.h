@@ -3,8 +3,6 @@
 #include "CaptureBackend.h"
 #include "ScreenOverlays.h"
 
-#include <memory>
-#include <vector>
 
 // Reads the screen of a Wayland session through the desktop's screenshot portal, which hands
 // over the whole desktop, every output; an area is then chosen on our own overlays over that
@@ -17,9 +15,7 @@ public:
     static int timeoutMs();
 
 private:
-    void select(const QImage& picture);
-    void finish(CaptureResult result);
+    void select(const QImage& picture, const std::function<void(CaptureResult)>& done);
 
     ScreenOverlays m_overlays;
-    std::function<void(CaptureResult)> m_done;
 };
