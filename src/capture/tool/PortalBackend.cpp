@@ -70,13 +70,14 @@ CaptureFailure failureOf(PortalRequest::Response::Status status)
     }
 }
 
-// The primary screen's part of the portal's picture. When that is the whole picture, a PNG
-// only gets its scale stated, which is much quicker at 5K than decoding and encoding it again.
-CaptureResult primaryScreen(const QByteArray& contents)
+// The primary screen's part of the portal's picture, with the screens `screensOf` finds in a
+// picture of its size. When that is the whole picture, a PNG only gets its scale stated, which
+// is much quicker at 5K than decoding and encoding it again.
+CaptureResult primaryScreen(const QByteArray& contents,
+                            const std::function<ScreensInPicture(const QSize&)>& screensOf, const QString& primary)
 {
     const QSize size = pictureSize(contents);
-    const ScreensInPicture screens(size);
-    const QScreen* primary = QGuiApplication::primaryScreen();
+    const ScreensInPicture screens = screensOf(size);
     const QRect area = screens.area(primary);
     const double unit = screens.unit(primary);
     if (area.size() == size)
@@ -85,6 +86,30 @@ CaptureResult primaryScreen(const QByteArray& contents)
     if (area.isEmpty())
         return CaptureResult::failed(CaptureFailure::portalRefused);
     return CaptureResult::of(decoded(contents).copy(area), unit, CaptureFailure::portalRefused);
+}
+
+// Asks the portal for the whole desktop: `picture` gets its file's contents, or `done` the
+// failure.
+void askForPicture(std::function<void(const QByteArray&)> picture, std::function<void(CaptureResult)> done)
+{
+    // Some backends (KDE Plasma 5.27) write the shot into the user's Pictures folder and fail
+    // without it; a fresh account may not have it yet.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    const QVariantMap options {{QStringLiteral("interactive"), false}};
+    PortalRequest::start(QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"),
+                         {QString()}, options, PortalBackend::timeoutMs(),
+                         [picture = std::move(picture), done = std::move(done)](const PortalRequest::Response& response) {
+        if (response.status != PortalRequest::Response::Status::success) {
+            done(CaptureResult::failed(failureOf(response.status)));
+            return;
+        }
+        // A picture the portal said it took but did not hand over is its failure too.
+        const QByteArray contents = takeFile(QUrl(response.results.value(QStringLiteral("uri")).toString()));
+        if (contents.isEmpty())
+            done(CaptureResult::failed(CaptureFailure::portalRefused));
+        else
+            picture(contents);
+    });
 }
 
 }
@@ -98,26 +123,22 @@ int PortalBackend::timeoutMs()
 
 void PortalBackend::capture(CaptureMode mode, std::function<void(CaptureResult)> done)
 {
-    // Some backends (KDE Plasma 5.27) write the shot into the user's Pictures folder and fail
-    // without it; a fresh account may not have it yet.
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
-    const QVariantMap options {{QStringLiteral("interactive"), false}};
-    PortalRequest::start(QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"),
-                         {QString()}, options, timeoutMs(),
-                         [this, mode, done = std::move(done)](const PortalRequest::Response& response) {
-        if (response.status != PortalRequest::Response::Status::success) {
-            done(CaptureResult::failed(failureOf(response.status)));
-            return;
-        }
-        // A picture the portal said it took but did not hand over is its failure too.
-        const QByteArray contents = takeFile(QUrl(response.results.value(QStringLiteral("uri")).toString()));
-        if (contents.isEmpty())
-            done(CaptureResult::failed(CaptureFailure::portalRefused));
-        else if (mode == CaptureMode::mainDisplay)
-            done(primaryScreen(contents));
+    askForPicture([this, mode, done](const QByteArray& contents) {
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        if (mode == CaptureMode::mainDisplay)
+            done(primaryScreen(contents, [](const QSize& size) { return ScreensInPicture(size); },
+                               primary ? primary->name() : QString()));
         else
             select(decoded(contents), done);
-    });
+    }, done);
+}
+
+void PortalBackend::captureOnlyOutput(const OutputGeometry& output, std::function<void(CaptureResult)> done)
+{
+    askForPicture([output, done](const QByteArray& contents) {
+        done(primaryScreen(contents, [&](const QSize& size) { return ScreensInPicture(size, {output}, output.name); },
+                           output.name));
+    }, done);
 }
 
 void PortalBackend::select(const QImage& picture, const std::function<void(CaptureResult)>& done)

@@ -1,12 +1,14 @@
 #include "SessionCapture.h"
 
 #include "PortalBackend.h"
+#include "WaylandOutputs.h"
 #include "X11Backend.h"
 #include "X11Desktop.h"
 #include "system/WaylandDisplay.h"
 #include "ui/RasterPlatform.h"
 
 #include <QGuiApplication>
+#include <functional>
 #include <memory>
 
 namespace SessionCapture {
@@ -19,6 +21,19 @@ std::unique_ptr<CaptureBackend> backendFor(bool isWayland)
     return std::make_unique<X11Backend>();
 }
 
+// What `capture` hands its completion, the application's event loop run until then.
+CaptureResult runUntilDone(const std::function<void(std::function<void(CaptureResult)>)>& capture)
+{
+    std::optional<CaptureResult> result;
+    capture([&](CaptureResult outcome) {
+        result = std::move(outcome);
+        QCoreApplication::quit();
+    });
+    if (!result)
+        QCoreApplication::exec();
+    return result ? std::move(*result) : CaptureResult::failed(CaptureFailure::tool);
+}
+
 }
 
 CaptureResult take(CaptureMode mode, int& argc, char** argv)
@@ -29,6 +44,14 @@ CaptureResult take(CaptureMode mode, int& argc, char** argv)
     if (!isWayland && mode == CaptureMode::mainDisplay) {
         if (auto result = X11Backend::mainDisplayWithoutQt())
             return std::move(*result);
+    }
+    // With one output the primary screen is that output, whatever Qt would call it: the portal
+    // is asked without starting Qt's GUI.
+    if (isWayland && mode == CaptureMode::mainDisplay) {
+        if (const QList<OutputGeometry> outputs = WaylandOutputs::read(); outputs.size() == 1) {
+            QCoreApplication app(argc, argv);
+            return runUntilDone([&](auto done) { PortalBackend::captureOnlyOutput(outputs.front(), std::move(done)); });
+        }
     }
     // Qt would abort without its display.
     if (isWayland && !WaylandDisplay::isReachable())
@@ -44,14 +67,7 @@ CaptureResult take(CaptureMode mode, int& argc, char** argv)
     qunsetenv("QT_QPA_PLATFORMTHEME");
     QGuiApplication app(argc, argv);
     const std::unique_ptr<CaptureBackend> backend = backendFor(isWayland);
-    std::optional<CaptureResult> result;
-    backend->capture(mode, [&](CaptureResult outcome) {
-        result = std::move(outcome);
-        QCoreApplication::quit();
-    });
-    if (!result)
-        app.exec();
-    return result ? std::move(*result) : CaptureResult::failed(CaptureFailure::tool);
+    return runUntilDone([&](auto done) { backend->capture(mode, std::move(done)); });
 }
 
 }
