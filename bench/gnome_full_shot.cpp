@@ -38,9 +38,13 @@
 //   skipped the sanitizers' leak check at the tool's end), and without it, 3 runs against
 //   9d99d02: editor shown 225.1 -> 132.2, portal alone 65.0, 3.46x -> 2.03x
 //   asking the compositor for its outputs while the portal works: 136.6 -> 136.2, not kept.
-// What remains of the program's own share (some 70 ms, as long as the portal again): the later
-// start's hand-over and the tool's start, 12 ms; the tool's own Qt and bus start around the
-// portal, some 15 ms; from the tool's end to the editor's first frame, some 22 ms (reading the
+//   a one-output desktop's full shot without Qt's GUI (a core application, the output from the
+//   compositor), 9 runs against the build before it on a quiet machine: tool ended
+//   100.6 -> 96.3, editor shown 142.2 -> 132.8, portal alone 67.6, 2.10x -> 1.96x; 9 runs
+//   against 9d99d02 right after: 233.2 -> 132.8, portal alone 65.3, 3.57x -> 2.03x.
+// What remains of the program's own share (some 65 ms, as long as the portal again): the later
+// start's hand-over and the tool's start, 12 ms; the tool's own core and bus start around the
+// portal, some 10 ms; from the tool's end to the editor's first frame, some 22 ms (reading the
 // file on a worker 6 to 9, building the editor 2 to 4, the compositor's configure 5, painting 3);
 // and some 20 ms from that frame to the shell listing the window, the compositor's own.
 #include "common/BuildCopies.h"

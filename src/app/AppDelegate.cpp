@@ -1,11 +1,11 @@
 #include "app/AppDelegate.h"
 
+#include "app/CaptureFailureAlert.h"
 #include "app/CommandLine.h"
 #include "app/HotKeys.h"
 #include "app/Logo.h"
 #include "app/MenuKeys.h"
 #include "capture/Capture.h"
-#include "capture/ScreenshotPermission.h"
 #include "system/WaylandDisplay.h"
 #include "settings/Storage.h"
 #include "editor/EditorController.h"
@@ -24,7 +24,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QUrl>
 
@@ -237,7 +236,7 @@ void AppDelegate::startCapture(void (*capture)(Capture::Completion))
 }
 
 // A delivered capture opens in a new editor, which deletes the temporary file once read; a
-// failed one is told, since the user pressed a key and would otherwise see nothing.
+// failed one is told.
 void AppDelegate::captureFinished(const Capture::Result& result)
 {
     m_isCapturing = false;
@@ -247,25 +246,7 @@ void AppDelegate::captureFinished(const Capture::Result& result)
     }
     if (result.status != Capture::Result::Status::failed)
         return;
-    // Only a Wayland session's pictures come from the desktop's portal; elsewhere the tool itself
-    // failed (it was killed, or could not write its picture). A refusal the desktop remembers is
-    // not a fault of the screenshot service: the user can have the desktop ask again.
-    const bool throughPortal = WaylandDisplay::isNamed();
-    const bool isDenied = throughPortal && ScreenshotPermission::isDenied();
-    const S text = isDenied ? S::screenshotDenied : throughPortal ? S::captureFailedText : S::captureToolFailedText;
-    auto* alert = new QMessageBox(QMessageBox::Warning, L(S::captureFailedTitle), L(text));
-    alert->setObjectName(QStringLiteral("captureFailedAlert"));
-    alert->setTextFormat(Qt::PlainText);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    if (isDenied) {
-        QPushButton* askAgain = alert->addButton(L(S::askAgain), QMessageBox::AcceptRole);
-        alert->addButton(QMessageBox::Close);
-        alert->setDefaultButton(askAgain);
-        connect(askAgain, &QPushButton::clicked, alert, [] { ScreenshotPermission::askAgain(); });
-    }
-    alert->show();
-    alert->raise();
-    alert->activateWindow();
+    CaptureFailureAlert::show(result.failure);
 }
 
 void AppDelegate::openImage()

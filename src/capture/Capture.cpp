@@ -74,10 +74,12 @@ void run(const QStringList& arguments, Completion completion)
         auto opened = std::make_shared<FileHandle>(FileHandle::openOwnRegularFile(path));
         if (opened->isValid())
             completion({Result::Status::captured, QUrl::fromLocalFile(path), std::move(opened)});
-        else if (exitStatus == QProcess::NormalExit && exitCode == cancelledStatus)
+        else if (exitStatus != QProcess::NormalExit)
+            completion({Result::Status::failed, std::nullopt, {}});
+        else if (exitCode == ToolExit::cancelled)
             completion({Result::Status::cancelled, std::nullopt, {}});
         else
-            completion({Result::Status::failed, std::nullopt, {}});
+            completion({Result::Status::failed, std::nullopt, {}, ToolExit::failure(exitCode)});
     });
     tool->start();
     if (!tool->waitForStarted()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/CaptureFailure.h"
 #include "io/FileHandle.h"
 
 #include <QUrl>
@@ -18,10 +19,13 @@ struct Result {
     std::optional<QUrl> file;
     // The file, opened once when the tool had ended: the user's own regular file, not a link.
     std::shared_ptr<const FileHandle> opened;
+    // When failed: why, as the tool said.
+    CaptureFailure failure = CaptureFailure::tool;
 };
 
 // Called exactly once: with the file when one was written (and is the user's own regular file); cancelled when the tool says the
-// user cancelled; failed otherwise (the tool failed, or could not even start).
+// user cancelled; failed otherwise, with the reason the tool gave (the tool's own failure when it
+// could not even start, or gave none).
 // Asynchronously on the main thread when the tool ran; before the capture call returns when
 // it could not start.
 using Completion = std::function<void(const Result& result)>;
@@ -30,8 +34,5 @@ using Completion = std::function<void(const Result& result)>;
 void interactive(Completion completion);
 // The whole main display, at once.
 void fullScreen(Completion completion);
-
-// The tool's exit status for a capture the user cancelled.
-inline constexpr int cancelledStatus = 1;
 
 }

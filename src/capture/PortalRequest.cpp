@@ -1,5 +1,6 @@
 #include "PortalRequest.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -19,6 +20,24 @@ QString predictedHandle(const QDBusConnection& bus, const QString& token)
     return PortalRequest::path + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
 }
 
+// What a failed call says of the portal: not there, too slow, or there and failing.
+PortalRequest::Response::Status statusOfError(QDBusError::ErrorType error)
+{
+    switch (error) {
+    case QDBusError::ServiceUnknown:
+    case QDBusError::UnknownObject:
+    case QDBusError::UnknownInterface:
+    case QDBusError::UnknownMethod:
+        return PortalRequest::Response::Status::unavailable;
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut:
+        return PortalRequest::Response::Status::timedOut;
+    default:
+        return PortalRequest::Response::Status::failed;
+    }
+}
+
 }
 
 PortalRequest::PortalRequest(QDBusConnection bus, Done done) : m_bus(std::move(bus)), m_done(std::move(done))
@@ -27,7 +46,7 @@ PortalRequest::PortalRequest(QDBusConnection bus, Done done) : m_bus(std::move(b
     connect(&m_deadline, &QTimer::timeout, this, [this] {
         // Tell the portal we stopped waiting, so no dialog of its stays behind.
         m_bus.asyncCall(QDBusMessage::createMethodCall(service, m_handle, requestInterface, QStringLiteral("Close")));
-        finish({});
+        finish({Response::Status::timedOut, {}});
     });
 }
 
@@ -37,7 +56,8 @@ void PortalRequest::start(const QString& interface, const QString& method, const
     QDBusConnection bus = QDBusConnection::sessionBus();
     auto* request = new PortalRequest(bus, std::move(done));
     if (!bus.isConnected()) {
-        QMetaObject::invokeMethod(request, [request] { request->finish({}); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(request, [request] { request->finish({Response::Status::unavailable, {}}); },
+                                  Qt::QueuedConnection);
         return;
     }
     const QString token = QStringLiteral("tavelin_") + QUuid::createUuid().toString(QUuid::Id128);
@@ -52,7 +72,7 @@ void PortalRequest::start(const QString& interface, const QString& method, const
         reply->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> handle = *reply;
         if (handle.isError()) {
-            request->finish({});
+            request->finish({statusOfError(handle.error().type()), {}});
             return;
         }
         // A portal older than the handle-token convention names its own path.

@@ -15,7 +15,9 @@ class PortalRequest : public QObject {
     Q_OBJECT
 public:
     struct Response {
-        enum class Status { success, cancelled, failed };
+        // unavailable: no portal, or none with this interface, is on the bus; timedOut: no answer
+        // within the time allowed.
+        enum class Status { success, cancelled, failed, unavailable, timedOut };
         Status status = Status::failed;
         QVariantMap results;
     };

@@ -94,12 +94,9 @@ constexpr std::array<Texts, stringKeyCount> table{{
      "сервер не принял ключ доступа. Проверьте ключ в настройках (без «TAVELIN_TOKEN=» и "
      "пробелов)."},
     {"Couldn’t take the screenshot", "Не вдалося зробити знімок", "Не удалось сделать снимок"},
-    {"The screen could not be read. In a Wayland session the desktop’s screenshot service "
-     "(xdg-desktop-portal) takes the picture: it refused, did not answer in time or is not installed.",
-     "Не вдалося прочитати екран. У сеансі Wayland знімок робить служба знімків стільниці "
-     "(xdg-desktop-portal): вона відмовила, не відповіла вчасно або не встановлена.",
-     "Не удалось прочитать экран. В сеансе Wayland снимок делает служба снимков рабочего стола "
-     "(xdg-desktop-portal): она отказала, не ответила вовремя или не установлена."},
+    {"The desktop’s screenshot service (xdg-desktop-portal) refused to take the screenshot.",
+     "Служба знімків стільниці (xdg-desktop-portal) відмовилася зробити знімок.",
+     "Служба снимков рабочего стола (xdg-desktop-portal) отказалась сделать снимок."},
     {"The desktop holds the shortcuts for Tavelin and may ask you to confirm them.",
      "Комбінації для Tavelin тримає стільниця; вона може попросити їх підтвердити.",
      "Комбинации для Tavelin держит рабочий стол; он может попросить их подтвердить."},
@@ -198,6 +195,24 @@ constexpr std::array<Texts, stringKeyCount> table{{
      "в каждом снимке. Выберите «Спросить снова»: при следующем снимке рабочий стол спросит ещё раз, "
      "и вы сможете разрешить."},
     {"Ask again", "Запитати знову", "Спросить снова"},
+    {"The screen could not be read: the X server did not hand over its picture, or gave it in a colour "
+     "depth Tavelin cannot read.",
+     "Не вдалося прочитати екран: X-сервер не передав його зображення або передав його в глибині "
+     "кольору, яку Tavelin не читає.",
+     "Не удалось прочитать экран: X-сервер не передал его изображение или передал его в глубине "
+     "цвета, которую Tavelin не читает."},
+    {"No screenshot service was found. In a Wayland session the desktop’s screenshot service "
+     "(xdg-desktop-portal) takes the picture: install it with your desktop’s part "
+     "(xdg-desktop-portal-gnome, -kde or -wlr).",
+     "Службу знімків не знайдено. У сеансі Wayland знімок робить служба знімків стільниці "
+     "(xdg-desktop-portal): установіть її разом із модулем вашої стільниці "
+     "(xdg-desktop-portal-gnome, -kde або -wlr).",
+     "Служба снимков не найдена. В сеансе Wayland снимок делает служба снимков рабочего стола "
+     "(xdg-desktop-portal): установите её вместе с модулем вашего рабочего стола "
+     "(xdg-desktop-portal-gnome, -kde или -wlr)."},
+    {"The desktop’s screenshot service (xdg-desktop-portal) did not answer in time. Try again.",
+     "Служба знімків стільниці (xdg-desktop-portal) не відповіла вчасно. Спробуйте ще раз.",
+     "Служба снимков рабочего стола (xdg-desktop-portal) не ответила вовремя. Попробуйте ещё раз."},
 }};
 
 // A key added to S without its row leaves the last rows empty and every later text one off.

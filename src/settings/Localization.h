@@ -65,7 +65,7 @@ enum class S {
     uploadFailed,
     wrongKey,
     captureFailedTitle,
-    captureFailedText,
+    capturePortalRefused,
     hotkeysByPortal,
     hotkeysByCommands,
     saveFailed,
@@ -100,9 +100,12 @@ enum class S {
     hotkeysPortalFailed,
     screenshotDenied,
     askAgain,
+    captureScreenUnreadable,
+    captureNoPortal,
+    captureTimedOut,
 };
-inline constexpr int stringKeyCount = 82;
-static_assert(static_cast<int>(S::askAgain) + 1 == stringKeyCount);
+inline constexpr int stringKeyCount = 85;
+static_assert(static_cast<int>(S::captureTimedOut) + 1 == stringKeyCount);
 
 // The text of `key` in `lang`.
 QString text(S key, Lang lang);

@@ -6,6 +6,7 @@
 #include "TestDisplay.h"
 
 #include "app/AppDelegate.h"
+#include "app/CaptureFailureAlert.h"
 #include "app/HotKeys.h"
 #include "settings/Localization.h"
 #include "settings/Settings.h"
@@ -191,28 +192,24 @@ TEST_F(WaylandDesktopTest, ClickOnTheTrayIconLeavesTheMenuToTheTrayHost)
 }
 
 // GNOME stores one answer for every program without a sandbox; after a "no" every shot fails
-// at once. The alert says so and can have the desktop ask again; any other failure keeps the
-// general text.
+// at once. The alert says so and can have the desktop ask again; a refusal of another kind
+// keeps its own text, and no button that would change nothing.
 TEST_F(WaylandDesktopTest, DeniedScreenshotPermissionIsToldAndCanBeAskedAgain)
 {
     const struct {
         const char* name;
-        QStringList stored;
+        CaptureFailure failure;
         S text;
     } cases[] = {
-        {"denied", {"no"}, S::screenshotDenied},
-        {"allowed", {"yes"}, S::captureFailedText},
-        {"never asked", {}, S::captureFailedText},
+        {"denied", CaptureFailure::permissionDenied, S::screenshotDenied},
+        {"refused", CaptureFailure::portalRefused, S::capturePortalRefused},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeDesktop desktop(FakeDesktop::Shortcuts::takenAtCreation, c.stored);
+        FakeDesktop desktop(FakeDesktop::Shortcuts::takenAtCreation, {"no"});
         ASSERT_TRUE(desktop.isServing());
-        const auto delegate = launch();
-        // The capture tool is not beside this test program: the capture fails.
-        delegate->captureFullScreen();
-        ASSERT_TRUE(runUntil([] { return captureFailedAlert() != nullptr; }, waitLimitMs));
-        QMessageBox* alert = captureFailedAlert();
+        QMessageBox* alert = CaptureFailureAlert::show(c.failure);
+        EXPECT_EQ(alert, captureFailedAlert());
         EXPECT_EQ(alert->text(), L(c.text));
         QPushButton* askAgain = nullptr;
         for (QAbstractButton* button : alert->buttons())

@@ -23,11 +23,13 @@ int run(int argc, char** argv)
     bool mainThread = false;
     QString file = "-";
     QString status;
+    int failure = 0;
     const auto completion = [&](const Capture::Result& result) {
         const std::optional<QUrl>& url = result.file;
         status = result.status == Capture::Result::Status::captured    ? "captured"
             : result.status == Capture::Result::Status::cancelled ? "cancelled"
                                                                   : "failed";
+        failure = ToolExit::status(result.failure);
         synchronous = !returned;
         mainThread = QThread::currentThread() == app.thread();
         file = url ? url->toLocalFile() : QString("-");
@@ -43,8 +45,8 @@ int run(int argc, char** argv)
     if (calls == 0)
         QTimer::singleShot(20000, &app, &QCoreApplication::quit);
     app.exec();
-    std::printf("calls=%d synchronous=%d mainThread=%d file=%s status=%s\n", calls, int(synchronous),
-                int(mainThread), qPrintable(file), qPrintable(status));
+    std::printf("calls=%d synchronous=%d mainThread=%d file=%s status=%s failure=%d\n", calls, int(synchronous),
+                int(mainThread), qPrintable(file), qPrintable(status), failure);
     return 0;
 }
 

@@ -9,7 +9,8 @@ namespace CaptureProbe {
 inline constexpr char modeVariable[] = "TAVELIN_CAPTURE_PROBE";
 
 bool isRequested();
-// Prints one line: "calls=N synchronous=0|1 mainThread=0|1 file=PATH" (PATH "-" for none).
+// Prints one line: "calls=N synchronous=0|1 mainThread=0|1 file=PATH status=STATUS failure=EXIT"
+// (PATH "-" for none; EXIT the tool's exit status for the failure the completion was given).
 int run(int argc, char** argv);
 
 }

@@ -173,15 +173,16 @@ QRegularExpressionMatch runProbe(const QTemporaryDir& place, const char* mode, c
     run.setProcessEnvironment(environment);
     run.start(probe, {});
     EXPECT_TRUE(run.waitForFinished(30000));
-    return QRegularExpression("calls=(\\d+) synchronous=(\\d) mainThread=(\\d) file=(\\S+) status=(\\w+)")
+    return QRegularExpression("calls=(\\d+) synchronous=(\\d) mainThread=(\\d) file=(\\S+) status=(\\w+) failure=(\\d+)")
         .match(QString::fromLocal8Bit(run.readAllStandardOutput()));
 }
 
 const char* writesTheFileAndFails = "for last; do :; done\n: > \"$last\"\nexit 3\n";
 
 // The file alone decides whether there is a capture, whatever the tool's exit status; without
-// one the status tells a cancel from a failure, and a tool that cannot start is a failure
-// reported before the call returns.
+// one the status tells a cancel from a failure and a failure's reason, and a tool that cannot
+// start, crashes or gives a status of no reason has failed itself, the first reported before
+// the call returns.
 TEST(CaptureWithoutTheRealTool, TheFileAloneDecides)
 {
     struct Case {
@@ -192,6 +193,7 @@ TEST(CaptureWithoutTheRealTool, TheFileAloneDecides)
         bool fileExpected;
         bool synchronous;
         const char* status;
+        CaptureFailure failure = CaptureFailure::tool; // when failed
     };
     const Case cases[] = {
         {"missing tool", "interactive", nullptr, "", false, true, "failed"},
@@ -199,6 +201,16 @@ TEST(CaptureWithoutTheRealTool, TheFileAloneDecides)
         {"success status without writing", "interactive", "exit 0\n", "-i\n-x\n", false, false, "failed"},
         {"cancelled", "interactive", "exit 1\n", "-i\n-x\n", false, false, "cancelled"},
         {"failure status", "fullScreen", "exit 2\n", "-x\n-m\n", false, false, "failed"},
+        {"screen unreadable", "fullScreen", "exit 3\n", "-x\n-m\n", false, false, "failed",
+         CaptureFailure::screenUnreadable},
+        {"portal refused", "fullScreen", "exit 4\n", "-x\n-m\n", false, false, "failed", CaptureFailure::portalRefused},
+        {"permission denied", "interactive", "exit 5\n", "-i\n-x\n", false, false, "failed",
+         CaptureFailure::permissionDenied},
+        {"no portal", "fullScreen", "exit 6\n", "-x\n-m\n", false, false, "failed", CaptureFailure::noPortal},
+        {"timed out", "fullScreen", "exit 7\n", "-x\n-m\n", false, false, "failed", CaptureFailure::timedOut},
+        {"status of no reason", "fullScreen", "exit 8\n", "-x\n-m\n", false, false, "failed"},
+        // Killed by a signal whose number is a reason's status: the number says nothing then.
+        {"crash", "fullScreen", "kill -4 $$\n", "-x\n-m\n", false, false, "failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +225,9 @@ TEST(CaptureWithoutTheRealTool, TheFileAloneDecides)
         const QString file = seen.captured(4);
         EXPECT_EQ(file != "-", c.fileExpected);
         EXPECT_EQ(seen.captured(5), c.status);
+        if (c.status == QStringLiteral("failed")) {
+            EXPECT_EQ(seen.captured(6).toInt(), ToolExit::status(c.failure));
+        }
         if (c.script) {
             QFile recorded(place.filePath("arguments"));
             ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));

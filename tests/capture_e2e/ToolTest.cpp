@@ -1,4 +1,5 @@
 #include "ScreenFixture.h"
+#include "capture/CaptureFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -296,7 +297,8 @@ TEST_F(ToolTest, EndsWithTheProgramThatStartedIt)
 }
 
 // Without a display, with a bad command line or with something already at the path, the
-// tool ends with a failure and leaves what is there alone.
+// tool ends with a failure and leaves what is there alone; its status says why: an X server it
+// cannot reach has a screen it cannot read.
 TEST_F(ToolTest, FailsWithoutWritingWhenItCannotCapture)
 {
     QProcessEnvironment noDisplay = server.environment();
@@ -308,20 +310,23 @@ TEST_F(ToolTest, FailsWithoutWritingWhenItCannotCapture)
     QProcessEnvironment wayland = server.environment();
     wayland.insert("WAYLAND_DISPLAY", "wayland-59999");
     const QString target = folder.filePath("target");
+    const int unreadable = ToolExit::status(CaptureFailure::screenUnreadable);
+    const int toolFailed = ToolExit::status(CaptureFailure::tool);
 
     struct Failure {
         const char* name;
         QStringList arguments;
         QProcessEnvironment environment;
+        int exitStatus;
         bool linkAtPath = false;
     };
     const Failure failures[] = {
-        {"no display", {"-x", "-m", outputPath()}, noDisplay},
-        {"display that does not answer", {"-i", "-x", outputPath()}, deadDisplay},
-        {"Wayland compositor that does not answer", {"-x", "-m", outputPath()}, wayland},
-        {"no path", {"-x", "-m"}, server.environment()},
-        {"unknown flag", {"-x", "-q", outputPath()}, server.environment()},
-        {"a link at the path", {"-x", "-m", outputPath()}, server.environment(), true},
+        {"no display", {"-x", "-m", outputPath()}, noDisplay, unreadable},
+        {"display that does not answer", {"-i", "-x", outputPath()}, deadDisplay, unreadable},
+        {"Wayland compositor that does not answer", {"-x", "-m", outputPath()}, wayland, toolFailed},
+        {"no path", {"-x", "-m"}, server.environment(), toolFailed},
+        {"unknown flag", {"-x", "-q", outputPath()}, server.environment(), toolFailed},
+        {"a link at the path", {"-x", "-m", outputPath()}, server.environment(), toolFailed, true},
     };
     for (const Failure& failure : failures) {
         SCOPED_TRACE(failure.name);
@@ -330,9 +335,24 @@ TEST_F(ToolTest, FailsWithoutWritingWhenItCannotCapture)
             QFile::link(target, outputPath());
         auto tool = startTool(failure.arguments, failure.environment);
 
-        EXPECT_EQ(exitStatus(*tool), 2);
+        EXPECT_EQ(exitStatus(*tool), failure.exitStatus);
         EXPECT_FALSE(QFileInfo::exists(target));
         EXPECT_EQ(QFileInfo(outputPath()).isSymLink(), failure.linkAtPath);
+    }
+}
+
+// A server whose pixels are not 32-bit words (here 16-bit colour) is one the tool cannot read,
+// with Qt and without, and says so rather than write a wrong picture.
+TEST(ToolOnAnUnreadableScreen, SaysTheScreenCannotBeRead)
+{
+    XvfbServer server(320, 240, 16);
+    QTemporaryDir folder;
+    const QString output = folder.filePath("shot.png");
+    for (const QStringList& flags : {QStringList {"-x", "-m"}, QStringList {"-i", "-x"}}) {
+        SCOPED_TRACE(flags.join(' ').toStdString());
+        auto tool = ScreenFixture::startTool(flags + QStringList {output}, server.environment());
+        EXPECT_EQ(ScreenFixture::exitStatus(*tool), ToolExit::status(CaptureFailure::screenUnreadable));
+        EXPECT_FALSE(QFileInfo::exists(output));
     }
 }
 

@@ -1,15 +1,18 @@
 // The capture tool against a screenshot portal that misbehaves as the real one cannot be made
-// to: one that never answers, refuses, or answers before its own reply. It runs on a private
+// to: one that never answers, refuses, lacks the interface, or answers before its own reply;
+// beside it a permission store that holds the desktop's answer for programs without a sandbox. It runs on a private
 // session bus of this test, with the Wayland session for its display.
 #include "DesktopFixture.h"
 #include "support/PrivateBus.h"
 
+#include "capture/CaptureFailure.h"
 #include "support/RunUntil.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +21,7 @@
 
 namespace {
 
-enum class Answer { never, refused, cancelled, pictureBeforeReply };
+enum class Answer { never, refused, cancelled, noInterface, pictureBeforeReply };
 
 // A request left unanswered, which the caller closes when it stops waiting.
 class FakeRequest : public QObject {
@@ -46,6 +49,10 @@ public slots:
         sender.replace('.', '_');
         const QString handle = "/org/freedesktop/portal/desktop/request/" + sender + "/"
             + options.value("handle_token").toString();
+        if (answer == Answer::noInterface) {
+            sendErrorReply(QDBusError::UnknownInterface, "No such interface \"org.freedesktop.portal.Screenshot\"");
+            return {};
+        }
         if (answer == Answer::never) {
             connection().registerObject(handle, &request, QDBusConnection::ExportAllSlots);
             return QDBusObjectPath(handle);
@@ -59,6 +66,29 @@ public slots:
         // Sent before the method's reply: only a caller that subscribed first sees it.
         connection().send(response);
         return QDBusObjectPath(handle);
+    }
+};
+
+// The store's entry for programs without a sandbox; none at all when `answer` is empty.
+class FakePermissionStore : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.impl.portal.PermissionStore")
+public:
+    FakePermissionStore() { qDBusRegisterMetaType<QMap<QString, QStringList>>(); }
+
+    QStringList answer;
+
+public slots:
+    void Lookup(const QString&, const QString&)
+    {
+        setDelayedReply(true);
+        if (answer.isEmpty()) {
+            connection().send(message().createErrorReply("org.freedesktop.portal.Error.NotFound", "No entry"));
+            return;
+        }
+        const QMap<QString, QStringList> permissions {{QString(), answer}};
+        connection().send(message().createReply(
+            {QVariant::fromValue(permissions), QVariant::fromValue(QDBusVariant(QVariant(0)))}));
     }
 };
 
@@ -79,25 +109,38 @@ TEST_F(PortalFaults, OnlyAPictureIsACaptureAndThePortalsFileIsRemoved)
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, qRgb(x, y, (x * y) & 255));
 
+    FakePermissionStore store;
+    ASSERT_TRUE(connection.registerObject("/org/freedesktop/impl/portal/PermissionStore", &store,
+                                          QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(connection.registerService("org.freedesktop.impl.portal.PermissionStore"));
+
     // A request without a dialog has nothing to cancel: "cancelled" is the backend failing (KDE's
-    // without a Pictures folder, which the tool makes before it asks).
+    // without a Pictures folder, which the tool makes before it asks). A refusal is the user's
+    // own only when the store remembers a "no".
+    const int refused = ToolExit::status(CaptureFailure::portalRefused);
     const struct {
         const char* name;
         bool portalPresent;
         Answer answer;
+        QStringList stored;
         const char* format; // of the portal's file
         int exitStatus;
     } cases[] = {
-        {"no portal on the bus", false, Answer::never, "PNG", 2},
-        {"never answers", true, Answer::never, "PNG", 2},
-        {"refused", true, Answer::refused, "PNG", 2},
-        {"cancelled", true, Answer::cancelled, "PNG", 2},
-        {"PNG before the reply", true, Answer::pictureBeforeReply, "PNG", 0},
-        {"BMP before the reply", true, Answer::pictureBeforeReply, "BMP", 0},
+        {"no portal on the bus", false, Answer::never, {}, "PNG", ToolExit::status(CaptureFailure::noPortal)},
+        {"portal without screenshots", true, Answer::noInterface, {}, "PNG", ToolExit::status(CaptureFailure::noPortal)},
+        {"never answers", true, Answer::never, {}, "PNG", ToolExit::status(CaptureFailure::timedOut)},
+        {"refused, nothing stored", true, Answer::refused, {}, "PNG", refused},
+        {"refused, allowed in the store", true, Answer::refused, {"yes"}, "PNG", refused},
+        {"refused, denied in the store", true, Answer::refused, {"no"}, "PNG",
+         ToolExit::status(CaptureFailure::permissionDenied)},
+        {"cancelled", true, Answer::cancelled, {}, "PNG", refused},
+        {"PNG before the reply", true, Answer::pictureBeforeReply, {}, "PNG", 0},
+        {"BMP before the reply", true, Answer::pictureBeforeReply, {}, "BMP", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         portal.answer = c.answer;
+        store.answer = c.stored;
         portal.request.closes = 0;
         const QString home = folder.filePath(QString("home-%1").arg(int(&c - cases)));
         if (c.portalPresent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/CaptureFailure.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <functional>
@@ -16,6 +18,14 @@ struct CaptureResult {
     QImage image;
     // Or, when the picture came as a PNG file that only needed its scale stated, that file.
     QByteArray png;
+    // When failed: why.
+    CaptureFailure failure = CaptureFailure::tool;
+
+    // `image` with `unit` image pixels per screen point; a failure of `otherwise` when there
+    // is no image.
+    static CaptureResult of(QImage image, double unit, CaptureFailure otherwise);
+    static CaptureResult failed(CaptureFailure why) { return {Status::failed, {}, {}, why}; }
+    static CaptureResult cancelled() { return {Status::cancelled, {}, {}, CaptureFailure::tool}; }
 };
 
 // One way of reading the screen, chosen at run time: an X11 session is read directly, a

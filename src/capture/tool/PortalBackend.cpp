@@ -3,6 +3,7 @@
 #include "PngResolution.h"
 #include "ScreensInPicture.h"
 #include "capture/PortalRequest.h"
+#include "capture/ScreenshotPermission.h"
 #include "io/Resolution.h"
 
 #include <QBuffer>
@@ -20,11 +21,6 @@
 namespace {
 
 constexpr int defaultTimeoutMs = 60000;
-
-CaptureResult failure()
-{
-    return {CaptureResult::Status::failed, {}, {}};
-}
 
 // The portal's file, removed once read: it is ours to clean up, and some backends write
 // every shot to the same fixed file.
@@ -59,39 +55,61 @@ QSize pictureSize(const QByteArray& contents)
     return QImageReader(&buffer).size();
 }
 
-CaptureResult captured(QImage image, double unit)
+// Why the portal gave no picture. A request without a dialog has nothing the user could
+// cancel: "cancelled" is the backend's own failure, which the user must be told about. A
+// refusal the desktop remembers is the user's own answer, which the user can change.
+CaptureFailure failureOf(PortalRequest::Response::Status status)
 {
-    if (image.isNull())
-        return failure();
-    Resolution::setUnit(image, unit);
-    return {CaptureResult::Status::captured, std::move(image), {}};
+    switch (status) {
+    case PortalRequest::Response::Status::unavailable:
+        return CaptureFailure::noPortal;
+    case PortalRequest::Response::Status::timedOut:
+        return CaptureFailure::timedOut;
+    default:
+        return ScreenshotPermission::isDenied() ? CaptureFailure::permissionDenied : CaptureFailure::portalRefused;
+    }
 }
 
-// The unit of a part of the picture: that of the screen showing its middle, since a selection
-// may reach over several.
-double unitOf(const QRect& part, const ScreensInPicture& screens)
-{
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screens.area(screen).contains(part.center()))
-            return screens.unit(screen);
-    return screens.unit(QGuiApplication::primaryScreen());
-}
-
-// The primary screen's part of the portal's picture. When that is the whole picture, a PNG
-// only gets its scale stated, which is much quicker at 5K than decoding and encoding it again.
-CaptureResult primaryScreen(const QByteArray& contents)
+// The primary screen's part of the portal's picture, with the screens `screensOf` finds in a
+// picture of its size. When that is the whole picture, a PNG only gets its scale stated, which
+// is much quicker at 5K than decoding and encoding it again.
+CaptureResult primaryScreen(const QByteArray& contents,
+                            const std::function<ScreensInPicture(const QSize&)>& screensOf, const QString& primary)
 {
     const QSize size = pictureSize(contents);
-    const ScreensInPicture screens(size);
-    const QScreen* primary = QGuiApplication::primaryScreen();
+    const ScreensInPicture screens = screensOf(size);
     const QRect area = screens.area(primary);
     const double unit = screens.unit(primary);
     if (area.size() == size)
         if (const auto png = PngResolution::withResolution(contents, Resolution::dotsPerMetre(unit)))
-            return {CaptureResult::Status::captured, {}, *png};
+            return {CaptureResult::Status::captured, {}, *png, CaptureFailure::tool};
     if (area.isEmpty())
-        return failure();
-    return captured(decoded(contents).copy(area), unit);
+        return CaptureResult::failed(CaptureFailure::portalRefused);
+    return CaptureResult::of(decoded(contents).copy(area), unit, CaptureFailure::portalRefused);
+}
+
+// Asks the portal for the whole desktop: `picture` gets its file's contents, or `done` the
+// failure.
+void askForPicture(std::function<void(const QByteArray&)> picture, std::function<void(CaptureResult)> done)
+{
+    // Some backends (KDE Plasma 5.27) write the shot into the user's Pictures folder and fail
+    // without it; a fresh account may not have it yet.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    const QVariantMap options {{QStringLiteral("interactive"), false}};
+    PortalRequest::start(QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"),
+                         {QString()}, options, PortalBackend::timeoutMs(),
+                         [picture = std::move(picture), done = std::move(done)](const PortalRequest::Response& response) {
+        if (response.status != PortalRequest::Response::Status::success) {
+            done(CaptureResult::failed(failureOf(response.status)));
+            return;
+        }
+        // A picture the portal said it took but did not hand over is its failure too.
+        const QByteArray contents = takeFile(QUrl(response.results.value(QStringLiteral("uri")).toString()));
+        if (contents.isEmpty())
+            done(CaptureResult::failed(CaptureFailure::portalRefused));
+        else
+            picture(contents);
+    });
 }
 
 }
@@ -105,57 +123,44 @@ int PortalBackend::timeoutMs()
 
 void PortalBackend::capture(CaptureMode mode, std::function<void(CaptureResult)> done)
 {
-    m_done = std::move(done);
-    // Some backends (KDE Plasma 5.27) write the shot into the user's Pictures folder and fail
-    // without it; a fresh account may not have it yet.
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
-    const QVariantMap options {{QStringLiteral("interactive"), false}};
-    PortalRequest::start(QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"),
-                         {QString()}, options, timeoutMs(), [this, mode](const PortalRequest::Response& response) {
-        // A request without a dialog has nothing the user could cancel: "cancelled" is the
-        // backend's own failure, which the user must be told about.
-        const QByteArray contents = response.status == PortalRequest::Response::Status::success
-            ? takeFile(QUrl(response.results.value(QStringLiteral("uri")).toString()))
-            : QByteArray();
-        if (contents.isEmpty()) {
-            finish(failure());
-        } else if (mode == CaptureMode::mainDisplay) {
-            finish(primaryScreen(contents));
-        } else if (const QImage screen = decoded(contents); !screen.isNull()) {
-            select(screen);
-        } else {
-            finish(failure());
-        }
-    });
+    askForPicture([this, mode, done](const QByteArray& contents) {
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        if (mode == CaptureMode::mainDisplay)
+            done(primaryScreen(contents, [](const QSize& size) { return ScreensInPicture(size); },
+                               primary ? primary->name() : QString()));
+        else
+            select(decoded(contents), done);
+    }, done);
 }
 
-void PortalBackend::select(const QImage& picture)
+void PortalBackend::captureOnlyOutput(const OutputGeometry& output, std::function<void(CaptureResult)> done)
 {
+    askForPicture([output, done](const QByteArray& contents) {
+        done(primaryScreen(contents, [&](const QSize& size) { return ScreensInPicture(size, {output}, output.name); },
+                           output.name));
+    }, done);
+}
+
+void PortalBackend::select(const QImage& picture, const std::function<void(CaptureResult)>& done)
+{
+    if (picture.isNull()) {
+        done(CaptureResult::failed(CaptureFailure::portalRefused));
+        return;
+    }
     const ScreensInPicture screens(picture.size());
     const auto placementOf = [&screens](QScreen* screen) {
         return ScreenOverlays::Placement{screens.area(screen), screens.unit(screen)};
     };
+    // The compositor puts a full-screen window on the output of the screen it was given.
+    const auto show = [](SelectionOverlay& overlay) {
+        overlay.showFullScreen();
+        overlay.requestActivate();
+    };
     // No client may list a Wayland desktop's windows: the one thing a click can pick is the
     // screen under it.
-    const bool opened = m_overlays.open(
-        picture, {}, placementOf,
-        [this, picture, screens](const QRect& rect) { finish(captured(picture.copy(rect), unitOf(rect, screens))); },
-        [this] { finish({CaptureResult::Status::cancelled, {}, {}}); });
-    if (!opened) {
-        finish(failure());
-        return;
-    }
-    for (const auto& overlay : m_overlays.all()) {
-        // The compositor puts a full-screen window on the output of the screen it was given.
-        overlay->showFullScreen();
-        overlay->requestActivate();
-    }
-}
-
-void PortalBackend::finish(CaptureResult result)
-{
-    if (!m_done)
-        return;
-    m_overlays.hide();
-    std::exchange(m_done, nullptr)(std::move(result));
+    m_overlays.open(picture, {}, placementOf, show,
+                    [picture](const QRect& part, double unit) {
+                        return CaptureResult::of(picture.copy(part), unit, CaptureFailure::tool);
+                    },
+                    done);
 }

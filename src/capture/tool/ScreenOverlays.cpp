@@ -2,10 +2,13 @@
 
 #include <QGuiApplication>
 
-bool ScreenOverlays::open(const QImage& desktop, const QList<QRect>& frames,
+void ScreenOverlays::open(const QImage& desktop, const QList<QRect>& frames,
                           const std::function<Placement(QScreen*)>& placementOf,
-                          std::function<void(const QRect&)> selected, std::function<void()> cancelled)
+                          const std::function<void(SelectionOverlay&)>& show, Cut cut,
+                          std::function<void(CaptureResult)> done)
 {
+    m_done = std::move(done);
+    m_primaryUnit = placementOf(QGuiApplication::primaryScreen()).pixelsPerPoint;
     QList<std::pair<QScreen*, Placement>> shown;
     QList<QRect> areas;
     for (QScreen* screen : QGuiApplication::screens()) {
@@ -14,18 +17,37 @@ bool ScreenOverlays::open(const QImage& desktop, const QList<QRect>& frames,
             continue;
         shown.append({screen, placement});
         areas.append(placement.area);
+        m_placements.push_back(placement);
+    }
+    if (shown.isEmpty()) {
+        finish(CaptureResult::failed(CaptureFailure::tool));
+        return;
     }
     m_selection = std::make_unique<DesktopSelection>(desktop.rect(), areas, frames);
-    QObject::connect(m_selection.get(), &DesktopSelection::selected, m_selection.get(), std::move(selected));
-    QObject::connect(m_selection.get(), &DesktopSelection::cancelled, m_selection.get(), std::move(cancelled));
+    QObject::connect(m_selection.get(), &DesktopSelection::selected, m_selection.get(),
+                     [this, cut = std::move(cut)](const QRect& rect) { finish(cut(rect, unitOf(rect))); });
+    QObject::connect(m_selection.get(), &DesktopSelection::cancelled, m_selection.get(),
+                     [this] { finish(CaptureResult::cancelled()); });
     for (const auto& [screen, placement] : shown)
         m_overlays.push_back(std::make_unique<SelectionOverlay>(screen, desktop, placement.area,
                                                                 placement.pixelsPerPoint, *m_selection));
-    return !m_overlays.empty();
+    for (const auto& overlay : m_overlays)
+        show(*overlay);
 }
 
-void ScreenOverlays::hide()
+double ScreenOverlays::unitOf(const QRect& part) const
 {
+    for (const Placement& placement : m_placements)
+        if (placement.area.contains(part.center()))
+            return placement.pixelsPerPoint;
+    return m_primaryUnit;
+}
+
+void ScreenOverlays::finish(CaptureResult result)
+{
+    if (!m_done)
+        return;
     for (const auto& overlay : m_overlays)
         overlay->hide();
+    std::exchange(m_done, nullptr)(std::move(result));
 }

@@ -18,9 +18,6 @@ public:
     SelectionOverlay(QScreen* screen, const QImage& desktop, const QRect& area, qreal pixelsPerPoint,
                      DesktopSelection& selection);
 
-    // The part of the desktop this overlay shows.
-    QRect area() const { return m_area; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,20 +1,10 @@
 #include "X11Backend.h"
 
 #include "X11Desktop.h"
-
-#include "io/Resolution.h"
+#include "X11PrimaryScreen.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-
-namespace {
-
-CaptureResult failure()
-{
-    return {CaptureResult::Status::failed, {}, {}};
-}
-
-}
 
 X11Backend::X11Backend()
 {
@@ -24,10 +14,26 @@ X11Backend::X11Backend()
     QObject::connect(&m_keyboardRetry, &QTimer::timeout, [this] { grabKeyboard(); });
 }
 
+std::optional<CaptureResult> X11Backend::mainDisplayWithoutQt()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    std::optional<CaptureResult> result;
+    if (xcb_connection_has_error(connection) == 0) {
+        if (const auto screen = X11PrimaryScreen::read(connection)) {
+            CaptureResult captured = CaptureResult::of(X11Desktop::grab(connection, screen->area),
+                                                       screen->devicePixelRatio, CaptureFailure::screenUnreadable);
+            if (captured.status == CaptureResult::Status::captured)
+                result = std::move(captured);
+        }
+    }
+    xcb_disconnect(connection);
+    return result;
+}
+
 void X11Backend::capture(CaptureMode mode, std::function<void(CaptureResult)> done)
 {
     if (!m_connection) {
-        done(failure());
+        done(CaptureResult::failed(CaptureFailure::screenUnreadable));
         return;
     }
     if (mode == CaptureMode::interactive) {
@@ -36,13 +42,8 @@ void X11Backend::capture(CaptureMode mode, std::function<void(CaptureResult)> do
     }
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QRect area = X11Desktop::screenArea(m_connection, primary) & X11Desktop::rootRect(m_connection);
-    CaptureResult result {CaptureResult::Status::captured, X11Desktop::grab(m_connection, area), {}};
-    if (result.image.isNull()) {
-        done(failure());
-        return;
-    }
-    Resolution::setUnit(result.image, primary->devicePixelRatio());
-    done(std::move(result));
+    done(CaptureResult::of(X11Desktop::grab(m_connection, area), primary->devicePixelRatio(),
+                           CaptureFailure::screenUnreadable));
 }
 
 void X11Backend::select(std::function<void(CaptureResult)> done)
@@ -50,57 +51,34 @@ void X11Backend::select(std::function<void(CaptureResult)> done)
     // The picture is taken before anything of ours is on the screen.
     m_desktop = X11Desktop::grab(m_connection, X11Desktop::rootRect(m_connection));
     if (m_desktop.isNull()) {
-        done(failure());
+        done(CaptureResult::failed(CaptureFailure::screenUnreadable));
         return;
     }
-    m_done = std::move(done);
     const auto placementOf = [this](QScreen* screen) {
         return ScreenOverlays::Placement{X11Desktop::screenArea(m_connection, screen) & m_desktop.rect(),
                                          screen->devicePixelRatio()};
     };
-    const bool opened = m_overlays.open(
-        m_desktop, X11Desktop::windowFrames(m_connection), placementOf,
-        [this](const QRect& rect) { finish(cut(rect)); },
-        [this] { finish({CaptureResult::Status::cancelled, {}, {}}); });
-    if (!opened) {
-        finish(failure());
-        return;
-    }
-    for (const auto& overlay : m_overlays.all())
-        overlay->show();
+    // The part keeps its place on the screens, where the editor opens.
+    const auto cut = [this](const QRect& part, double unit) {
+        CaptureResult result = CaptureResult::of(m_desktop.copy(part), unit, CaptureFailure::tool);
+        result.image.setOffset(part.topLeft());
+        return result;
+    };
+    m_overlays.open(m_desktop, X11Desktop::windowFrames(m_connection), placementOf,
+                    [](SelectionOverlay& overlay) { overlay.show(); }, cut,
+                    [this, done = std::move(done)](CaptureResult result) {
+        m_keyboardRetry.stop();
+        xcb_flush(m_connection);
+        done(std::move(result));
+    });
     grabKeyboard();
 }
 
 void X11Backend::grabKeyboard()
 {
-    const auto& first = m_overlays.all().front();
-    if (X11Desktop::grabKeyboard(m_connection, xcb_window_t(first->winId())))
+    SelectionOverlay* first = m_overlays.first();
+    if (!first || X11Desktop::grabKeyboard(m_connection, xcb_window_t(first->winId())))
         m_keyboardRetry.stop();
     else
         m_keyboardRetry.start();
-}
-
-// The picture's part with the scale of the screen showing its middle and its place on the
-// screens, where the editor opens.
-CaptureResult X11Backend::cut(const QRect& rect) const
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    for (const auto& overlay : m_overlays.all())
-        if (overlay->area().contains(rect.center()))
-            screen = overlay->screen();
-    CaptureResult result {CaptureResult::Status::captured, m_desktop.copy(rect), {}};
-    Resolution::setUnit(result.image, screen->devicePixelRatio());
-    result.image.setOffset(rect.topLeft());
-    return result;
-}
-
-void X11Backend::finish(CaptureResult result)
-{
-    if (!m_done)
-        return;
-    m_keyboardRetry.stop();
-    // The overlays leave the screen before the file is written; the user is done with them.
-    m_overlays.hide();
-    xcb_flush(m_connection);
-    std::exchange(m_done, nullptr)(std::move(result));
 }
