@@ -325,10 +325,13 @@ int main(int argc, char** argv)
     // The reader keeps what it builds once (engines, models) while it runs, as it does for the
     // application: one untimed reading first.
     const QImage first(screens.first().path);
+    const double firstCpuBefore = cpuSeconds(RUSAGE_SELF);
     if (std::holds_alternative<ReadingFailure>(AutoRedact::detect(first))) {
         std::fprintf(stderr, "the reading could not run\n");
         return 1;
     }
+    // The reader started for this reading: all its processor time so far is the first reading's.
+    const double firstCpu = cpuSeconds(RUSAGE_SELF) - firstCpuBefore + cpuSecondsOf(ReaderProcess::shared().pid());
     QList<QSize> sizesRead = {pointSize(screens.first(), first)};
     QStringList firstAtSize;
 
@@ -407,6 +410,9 @@ int main(int argc, char** argv)
     std::printf("resident memory the reading added: %.0f MiB (%.0f MiB of it in the reader)\n",
                 residentMiB(QCoreApplication::applicationPid()) - residentBefore + residentMiB(ReaderProcess::shared().pid()),
                 residentMiB(ReaderProcess::shared().pid()));
+    std::printf("processor time of a reading (the reader's and ours): the first %.2f s (%s, the reader's start "
+                "included), later ones %.3f s each\n",
+                firstCpu, qPrintable(screens.first().name), total.oursCpu / screens.size());
     std::printf("\nfirst reading at a new screen size (%lld):\n", firstAtSize.size());
     for (const QString& line : firstAtSize)
         std::printf("%s\n", qPrintable(line));
