@@ -7,9 +7,7 @@
 
 #include <QColorSpace>
 #include <QtEndian>
-#include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -18,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -193,28 +192,20 @@ std::size_t filteredBytes(const QImage& image, bool opaque)
     return (std::size_t(image.width()) * (opaque ? 3 : 4) + 1) * std::size_t(image.height());
 }
 
-// The filtered scan lines. Bands of a large image are filtered on idle threads of the global
-// pool, never waiting for a busy one: a band that finds no free thread runs here.
+// Runs `work(top, bottom)` on bands of rows that together cover the image's `height`, on every
+// core for a large image; a small one is one band.
+void inBands(int height, std::size_t bytes, const std::function<void(int, int)>& work)
+{
+    const int bands = std::clamp(int(bytes / minimumBandBytes), 1, std::max(1, QThread::idealThreadCount()));
+    runInParallel(bands, bands, [&](qsizetype band) { work(int(height * band / bands), int(height * (band + 1) / bands)); });
+}
+
+// The filtered scan lines.
 std::unique_ptr<Scratch> filteredRows(const QImage& image, bool opaque)
 {
-    const std::size_t rowLength = std::size_t(image.width()) * (opaque ? 3 : 4);
     auto rows = std::make_unique<Scratch>(filteredBytes(image, opaque));
     uchar* out = rows->data();
-    const int height = image.height();
-    const int bands = std::clamp(int(rowLength * std::size_t(height) / minimumBandBytes), 1, std::max(1, QThread::idealThreadCount()));
-    QSemaphore finished;
-    for (int band = 1; band < bands; ++band) {
-        const int top = height * band / bands;
-        const int bottom = height * (band + 1) / bands;
-        const auto task = [&image, opaque, top, bottom, out, &finished] {
-            filterBand(image, opaque, top, bottom, out);
-            finished.release();
-        };
-        if (!QThreadPool::globalInstance()->tryStart(task))
-            task();
-    }
-    filterBand(image, opaque, 0, height / bands, out);
-    finished.acquire(bands - 1);
+    inBands(image.height(), rows->size(), [&](int top, int bottom) { filterBand(image, opaque, top, bottom, out); });
     return rows;
 }
 
@@ -276,10 +267,9 @@ bool appendStoredIdat(QByteArray& png, const QImage& image, bool opaque)
     stream[1] = 0x01; // no dictionary, the check bits
     uchar* const rows = stream + 2;
     const int height = image.height();
-    const int bands = std::clamp(int(rowSpan * std::size_t(height) / minimumBandBytes), 1, std::max(1, QThread::idealThreadCount()));
-    runInParallel(bands, bands, [&](qsizetype band) {
+    inBands(height, rowSpan * std::size_t(height), [&](int top, int bottom) {
         std::vector<uchar> row(rowLength, 0); // filter type 0, none
-        for (int y = int(height * band / bands); y < int(height * (band + 1) / bands); ++y) {
+        for (int y = top; y < bottom; ++y) {
             unpackRow(image, y, opaque, row.data() + 1);
             uchar* out = rows + std::size_t(y) * rowSpan;
             for (std::size_t at = 0; at < rowLength; at += maxStoredBlock) {
