@@ -1,6 +1,7 @@
 #include "io/PngWriter.h"
 
 #include "io/AtomicFile.h"
+#include "io/PngChunks.h"
 #include "system/HugePages.h"
 #include "system/ParallelTasks.h"
 #include "io/PngFilters.h"
@@ -220,29 +221,6 @@ std::unique_ptr<Stream> compressed(const uchar* data, std::size_t length)
     return stream;
 }
 
-void appendBigEndian(QByteArray& out, std::uint32_t value)
-{
-    const std::array<char, 4> bytes{char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-    out.append(bytes.data(), 4);
-}
-
-void appendChunk(QByteArray& png, const char (&type)[5], QByteArrayView data)
-{
-    appendBigEndian(png, std::uint32_t(data.size()));
-    const qsizetype typeAt = png.size();
-    png.append(type, 4);
-    png.append(data);
-    appendBigEndian(png, libdeflate_crc32(0, png.constData() + typeAt, std::size_t(png.size() - typeAt)));
-}
-
-void putBigEndian(uchar* out, std::uint32_t value)
-{
-    out[0] = uchar(value >> 24);
-    out[1] = uchar(value >> 16);
-    out[2] = uchar(value >> 8);
-    out[3] = uchar(value);
-}
-
 // For a capture on its way to the editor: unfiltered rows in stored deflate blocks, written
 // straight into one IDAT chunk. Neither a compressor nor a copy of all rows: the first touch of
 // fresh memory costs more than anything else done here, so bands of rows are written on every
@@ -257,12 +235,7 @@ bool appendStoredIdat(QByteArray& png, const QImage& image, bool opaque)
     const std::size_t streamLength = 2 + std::size_t(image.height()) * rowSpan + 4;
     if (streamLength > maxChunkLength)
         return false;
-    const qsizetype start = png.size();
-    png.resize(start + 8 + qsizetype(streamLength) + 4);
-    auto* chunk = reinterpret_cast<uchar*>(png.data()) + start;
-    putBigEndian(chunk, std::uint32_t(streamLength));
-    std::memcpy(chunk + 4, "IDAT", 4);
-    uchar* const stream = chunk + 8;
+    uchar* const stream = PngChunks::appendUnsealed(png, "IDAT", streamLength);
     stream[0] = 0x78; // deflate with a 32 KiB window
     stream[1] = 0x01; // no dictionary, the check bits
     uchar* const rows = stream + 2;
@@ -293,9 +266,9 @@ bool appendStoredIdat(QByteArray& png, const QImage& image, bool opaque)
         }
     }
     uchar* const end = rows + std::size_t(height) * rowSpan;
-    putBigEndian(end, adler);
-    putBigEndian(end + 4, libdeflate_crc32(0, chunk + 4, streamLength + 4));
-    appendChunk(png, "IEND", {});
+    qToBigEndian(adler, end);
+    PngChunks::seal(stream, streamLength);
+    PngChunks::append(png, "IEND", {});
     return true;
 }
 
@@ -315,7 +288,7 @@ bool appendStreamedIdat(QByteArray& png, const QImage& image, bool opaque)
     stream.next_out = out.data();
     stream.avail_out = uInt(out.size());
     const auto flushChunk = [&] {
-        appendChunk(png, "IDAT", QByteArrayView(out.data(), qsizetype(out.size() - stream.avail_out)));
+        PngChunks::append(png, "IDAT", QByteArrayView(out.data(), qsizetype(out.size() - stream.avail_out)));
         stream.next_out = out.data();
         stream.avail_out = uInt(out.size());
     };
@@ -335,32 +308,19 @@ bool appendStreamedIdat(QByteArray& png, const QImage& image, bool opaque)
     }
     if (stream.avail_out < out.size())
         flushChunk();
-    appendChunk(png, "IEND", {});
+    PngChunks::append(png, "IEND", {});
     return true;
 }
 
 QByteArray headerData(const QImage& image, bool opaque)
 {
     QByteArray header;
-    appendBigEndian(header, std::uint32_t(image.width()));
-    appendBigEndian(header, std::uint32_t(image.height()));
+    PngChunks::appendBigEndian(header, std::uint32_t(image.width()));
+    PngChunks::appendBigEndian(header, std::uint32_t(image.height()));
     // Bit depth 8, the colour type, deflate compression, adaptive filtering, no interlace.
     const std::array<char, 5> layout{8, char(opaque ? colourTypeRgb : colourTypeRgba), 0, 0, 0};
     header.append(layout.data(), qsizetype(layout.size()));
     return header;
-}
-
-constexpr char unitMetre = 1;
-constexpr char unitPixel = 0;
-
-// The layout pHYs and oFFs share: two numbers across and down, then their unit.
-QByteArray pairData(std::uint32_t across, std::uint32_t down, char unit)
-{
-    QByteArray data;
-    appendBigEndian(data, across);
-    appendBigEndian(data, down);
-    data.append(unit);
-    return data;
 }
 
 // An sRGB chunk for sRGB (and for pixels without a colour space: screens are sRGB unless they
@@ -369,7 +329,7 @@ QByteArray pairData(std::uint32_t across, std::uint32_t down, char unit)
 void appendColourSpace(QByteArray& png, const QColorSpace& space)
 {
     if (!space.isValid() || space == QColorSpace(QColorSpace::SRgb)) {
-        appendChunk(png, "sRGB", QByteArrayView("\0", 1)); // perceptual rendering intent
+        PngChunks::append(png, "sRGB", QByteArrayView("\0", 1)); // perceptual rendering intent
         return;
     }
     const QByteArray profile = space.iccProfile();
@@ -382,7 +342,7 @@ void appendColourSpace(QByteArray& png, const QColorSpace& space)
     // The profile's name, its terminator and the deflate method.
     QByteArray data("ICC profile\0\0", 13);
     data.append(packed->bytes());
-    appendChunk(png, "iCCP", data);
+    PngChunks::append(png, "iCCP", data);
 }
 
 }
@@ -400,14 +360,15 @@ QByteArray encode(const QImage& image, Effort effort)
         return {};
 
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    appendChunk(png, "IHDR", headerData(pixels, opaque));
+    PngChunks::append(png, "IHDR", headerData(pixels, opaque));
     appendColourSpace(png, image.colorSpace());
     if (pixels.dotsPerMeterX() > 0 && pixels.dotsPerMeterY() > 0)
-        appendChunk(png, "pHYs", pairData(std::uint32_t(pixels.dotsPerMeterX()), std::uint32_t(pixels.dotsPerMeterY()),
-                                          unitMetre));
+        PngChunks::append(png, "pHYs", PngChunks::pairData({quint32(pixels.dotsPerMeterX()), quint32(pixels.dotsPerMeterY())},
+                                                           PngChunks::Unit::metre));
     // Where the picture lay on the screens, in pixels: the editor opens there.
     if (!image.offset().isNull())
-        appendChunk(png, "oFFs", pairData(std::uint32_t(image.offset().x()), std::uint32_t(image.offset().y()), unitPixel));
+        PngChunks::append(png, "oFFs", PngChunks::pairData({quint32(image.offset().x()), quint32(image.offset().y())},
+                                                           PngChunks::Unit::pixel));
 
     std::unique_ptr<Stream> packed;
     try {
@@ -425,8 +386,8 @@ QByteArray encode(const QImage& image, Effort effort)
     const QByteArrayView stream = packed->bytes();
     png.reserve(png.size() + stream.size() + 12 * (stream.size() / qsizetype(maxIdatLength) + 2));
     for (qsizetype at = 0; at < stream.size(); at += qsizetype(maxIdatLength))
-        appendChunk(png, "IDAT", stream.sliced(at, std::min(stream.size() - at, qsizetype(maxIdatLength))));
-    appendChunk(png, "IEND", {});
+        PngChunks::append(png, "IDAT", stream.sliced(at, std::min(stream.size() - at, qsizetype(maxIdatLength))));
+    PngChunks::append(png, "IEND", {});
     return png;
 }
 
