@@ -21,6 +21,7 @@
 // Every split cuts or thresholds the page differently from one whole reading, and one pixel of
 // cut flips fragile glyphs ("$"/"5", "."/":").
 
+#include "common/OpenedScreen.h"
 #include "redact/AutoRedact.h"
 #include "redact/reader/TesseractRecognizer.h"
 
@@ -44,6 +45,7 @@ struct Screen {
     const char* name;
     QString path;
     QImage image;
+    double unit;
     QString cliText; // the command's output of the last timed run
 };
 
@@ -53,7 +55,8 @@ QList<Screen>& screens()
         QList<Screen> result;
         for (const char* name : {"unit1", "unit2"}) {
             const QString path = QStringLiteral(TAVELIN_BENCH_DATA_DIR "/screen-%1.png").arg(name);
-            result << Screen{name, path, QImage(path), {}};
+            const LoadedImage opened = openedScreen(path);
+            result << Screen{name, path, opened.image, opened.unit, {}};
         }
         return result;
     }();
@@ -115,7 +118,7 @@ void cliOpenMpDefaultBenchmark(benchmark::State& state, const Screen* screen)
 void detectBenchmark(benchmark::State& state, const Screen* screen)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(AutoRedact::detect(screen->image));
+        benchmark::DoNotOptimize(AutoRedact::detect(screen->image, screen->unit));
 }
 
 // Kept engines are made by the first reading and kept for the process's life, as the
@@ -123,9 +126,9 @@ void detectBenchmark(benchmark::State& state, const Screen* screen)
 void leverBenchmark(benchmark::State& state, const Screen* screen, const Lever* lever)
 {
     const TesseractRecognizer recognizer(lever->languages);
-    AutoRedact::detect(screen->image, recognizer);
+    AutoRedact::detect(screen->image, screen->unit, recognizer);
     for (auto _ : state)
-        benchmark::DoNotOptimize(AutoRedact::detect(screen->image, recognizer));
+        benchmark::DoNotOptimize(AutoRedact::detect(screen->image, screen->unit, recognizer));
 }
 
 // Keeps the real time of every run by name, for the ratios printed at the end.
@@ -234,7 +237,7 @@ int main(int argc, char** argv)
     // Tesseract's OpenMP would leave three more threads for every thread that recognised.
     std::printf("threads before recognition: %s\n", qPrintable(threadNames()));
     for (const Screen& screen : screens()) {
-        if (std::holds_alternative<ReadingFailure>(AutoRedact::detect(screen.image))) {
+        if (std::holds_alternative<ReadingFailure>(AutoRedact::detect(screen.image, screen.unit))) {
             std::fprintf(stderr, "the reading could not run\n");
             return 1;
         }
@@ -257,7 +260,7 @@ int main(int argc, char** argv)
             if (!reporter.seconds.contains(name))
                 return;
             const RecordingReporter::Times ours = reporter.seconds.value(name);
-            const QList<QRectF> rectangles = AutoRedact::detect(screen.image, recognizer);
+            const QList<QRectF> rectangles = AutoRedact::detect(screen.image, screen.unit, recognizer);
             int read = 0, hidden = 0;
             QStringList missed;
             for (const Item& item : items) {
