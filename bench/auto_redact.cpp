@@ -22,6 +22,7 @@
 // Every split cuts or thresholds the page differently from one whole reading, and one pixel of
 // cut flips fragile glyphs ("$"/"5", "."/":").
 
+#include "common/OpenedScreen.h"
 #include "common/ProcessCpu.h"
 #include "redact/AutoRedact.h"
 #include "redact/ReaderProcess.h"
@@ -47,6 +48,7 @@ struct Screen {
     const char* name;
     QString path;
     QImage image;
+    double unit;
     QString cliText; // the command's output of the last timed run
     AutoRedact::Result detected; // what the reader found in the last timed run
 };
@@ -57,7 +59,8 @@ QList<Screen>& screens()
         QList<Screen> result;
         for (const char* name : {"unit1", "unit2"}) {
             const QString path = QStringLiteral(TAVELIN_BENCH_DATA_DIR "/screen-%1.png").arg(name);
-            result << Screen{name, path, QImage(path), {}, {}};
+            const LoadedImage opened = openedScreen(path);
+            result << Screen{name, path, opened.image, opened.unit, {}, {}};
         }
         return result;
     }();
@@ -122,7 +125,7 @@ void detectBenchmark(benchmark::State& state, Screen* screen)
     const pid_t reader = ReaderProcess::shared().pid();
     const double cpuBefore = cpuSeconds(RUSAGE_SELF) + cpuSecondsOf(reader);
     for (auto _ : state)
-        screen->detected = AutoRedact::detect(screen->image);
+        screen->detected = AutoRedact::detect(screen->image, screen->unit);
     if (ReaderProcess::shared().pid() != reader)
         state.SkipWithError("the reader started again while it was timed");
     state.counters["cpu_s"] =
@@ -134,9 +137,9 @@ void detectBenchmark(benchmark::State& state, Screen* screen)
 void leverBenchmark(benchmark::State& state, const Screen* screen, const Lever* lever)
 {
     const TesseractRecognizer recognizer(lever->languages);
-    AutoRedact::detect(screen->image, recognizer);
+    AutoRedact::detect(screen->image, screen->unit, recognizer);
     for (auto _ : state)
-        benchmark::DoNotOptimize(AutoRedact::detect(screen->image, recognizer));
+        benchmark::DoNotOptimize(AutoRedact::detect(screen->image, screen->unit, recognizer));
 }
 
 // Keeps the real time of every run by name, for the ratios printed at the end.
@@ -245,7 +248,7 @@ int main(int argc, char** argv)
     // Tesseract's OpenMP would leave three more threads for every thread that recognised.
     std::printf("threads before recognition: %s\n", qPrintable(threadNames()));
     for (const Screen& screen : screens()) {
-        if (std::holds_alternative<ReadingFailure>(AutoRedact::detect(screen.image))) {
+        if (std::holds_alternative<ReadingFailure>(AutoRedact::detect(screen.image, screen.unit))) {
             std::fprintf(stderr, "the reading could not run\n");
             return 1;
         }
@@ -288,7 +291,7 @@ int main(int argc, char** argv)
             row(QString("detect/%1").arg(screen.name), *read);
         for (const Lever& lever : levers())
             row(QString("lever/%1/%2").arg(lever.name, screen.name),
-                AutoRedact::detect(screen.image, TesseractRecognizer(lever.languages)));
+                AutoRedact::detect(screen.image, screen.unit, TesseractRecognizer(lever.languages)));
     }
     benchmark::Shutdown();
     return 0;

@@ -20,6 +20,9 @@ namespace {
 
 constexpr int givenBackLimitMs = 60000;
 
+// screenshotLike draws at one pixel per point.
+constexpr double screenUnit = 1;
+
 double ownMiB()
 {
     return residentMiB(QCoreApplication::applicationPid());
@@ -30,7 +33,7 @@ double timedReading(const QImage& screen)
 {
     QElapsedTimer clock;
     clock.start();
-    const AutoRedact::Result result = AutoRedact::detect(screen);
+    const AutoRedact::Result result = AutoRedact::detect(screen, screenUnit);
     return std::holds_alternative<ReadingFailure>(result) ? -1 : clock.nsecsElapsed() / 1e9;
 }
 
@@ -78,7 +81,7 @@ void KeptInThisProcess(benchmark::State& state)
         const double before = ownMiB();
         QElapsedTimer clock;
         clock.start();
-        benchmark::DoNotOptimize(AutoRedact::detect(screen, recognizer));
+        benchmark::DoNotOptimize(AutoRedact::detect(screen, screenUnit, recognizer));
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         QThread::msleep(2000);
         state.counters["program_added_MiB"] = ownMiB() - before;

@@ -29,6 +29,7 @@
 // SCREEN.lines.txt), to see where a false blur comes from.
 
 #include "FixedRecognizer.h"
+#include "common/OpenedScreen.h"
 #include "common/ProcessCpu.h"
 #include "common/ProcessMemory.h"
 #include "quality/Coverage.h"
@@ -208,7 +209,7 @@ Score score(const Screen& screen, const QList<QRectF>& rectangles, QStringList& 
     QList<RecognizedLine> perfectReading;
     for (const Span& item : screen.items)
         perfectReading << FixedRecognizer::line(item.text, item.box);
-    const QList<QRectF> perfect = AutoRedact::detect(QImage(1, 1, QImage::Format_RGB32), FixedRecognizer(perfectReading));
+    const QList<QRectF> perfect = AutoRedact::detect(QImage(1, 1, QImage::Format_RGB32), 1, FixedRecognizer(perfectReading));
     s.perfectBlurred = Coverage::unionArea(perfect, everywhere);
     s.perfectFalseBlur = Coverage::areaOutside(perfect, allowed);
     for (const QRectF& rectangle : rectangles) {
@@ -221,9 +222,9 @@ Score score(const Screen& screen, const QList<QRectF>& rectangles, QStringList& 
     return s;
 }
 
-void drawScreen(const QString& folder, const Screen& screen, const QImage& image, const QList<QRectF>& rectangles)
+void drawScreen(const QString& folder, const Screen& screen, const LoadedImage& opened, const QList<QRectF>& rectangles)
 {
-    QImage drawn = image.convertToFormat(QImage::Format_RGB32);
+    QImage drawn = opened.image.convertToFormat(QImage::Format_RGB32);
     QPainter painter(&drawn);
     const auto outline = [&](const QList<QRectF>& boxes, Qt::GlobalColor colour) {
         painter.setPen(QPen(colour, 1));
@@ -237,7 +238,7 @@ void drawScreen(const QString& folder, const Screen& screen, const QImage& image
         decoys << decoy.box;
     // The read characters' boxes, as the reader gives them, to compare with the items' ink.
     QList<QRectF> glyphs;
-    const ReadingWire::Answer read = ReaderProcess::shared().read(image);
+    const ReadingWire::Answer read = ReaderProcess::shared().read(opened.image, opened.unit);
     QFile text(QDir(folder).filePath(screen.name + ".lines.txt"));
     if (const auto* lines = std::get_if<QList<RecognizedLine>>(&read); lines && text.open(QIODevice::WriteOnly)) {
         for (const RecognizedLine& line : *lines) {
@@ -324,12 +325,15 @@ int main(int argc, char** argv)
     const double residentBefore = residentMiB(QCoreApplication::applicationPid());
     // The reader keeps what it builds once (engines, models) while it runs, as it does for the
     // application: one untimed reading first.
-    const QImage first(screens.first().path);
-    if (std::holds_alternative<ReadingFailure>(AutoRedact::detect(first))) {
+    const LoadedImage first = openedScreen(screens.first().path);
+    const double firstCpuBefore = cpuSeconds(RUSAGE_SELF);
+    if (std::holds_alternative<ReadingFailure>(AutoRedact::detect(first.image, first.unit))) {
         std::fprintf(stderr, "the reading could not run\n");
         return 1;
     }
-    QList<QSize> sizesRead = {pointSize(screens.first(), first)};
+    // The reader started for this reading: all its processor time so far is the first reading's.
+    const double firstCpu = cpuSeconds(RUSAGE_SELF) - firstCpuBefore + cpuSecondsOf(ReaderProcess::shared().pid());
+    QList<QSize> sizesRead = {pointSize(screens.first(), first.image)};
     QStringList firstAtSize;
 
     Score total;
@@ -338,7 +342,8 @@ int main(int argc, char** argv)
     QStringList missed;
     printHeader("screen", withCli);
     for (const Screen& screen : screens) {
-        const QImage image(screen.path);
+        const LoadedImage opened = openedScreen(screen.path);
+        const QImage& image = opened.image;
         QList<double> oursWall, oursCpu, cliWall, cliCpu;
         QList<QRectF> rectangles;
         for (int run = 0; run < repeat; ++run) {
@@ -347,7 +352,7 @@ int main(int argc, char** argv)
             const pid_t reader = ReaderProcess::shared().pid();
             const double cpuBefore = cpuSeconds(RUSAGE_SELF) + cpuSecondsOf(reader);
             timer.start();
-            const AutoRedact::Result result = AutoRedact::detect(image);
+            const AutoRedact::Result result = AutoRedact::detect(image, opened.unit);
             oursWall << timer.nsecsElapsed() / 1e9;
             oursCpu << cpuSeconds(RUSAGE_SELF) + cpuSecondsOf(reader) - cpuBefore;
             if (std::holds_alternative<ReadingFailure>(result) || ReaderProcess::shared().pid() != reader) {
@@ -363,7 +368,7 @@ int main(int argc, char** argv)
         }
         Score s = score(screen, rectangles, missed);
         if (!drawFolder.isEmpty())
-            drawScreen(drawFolder, screen, image, rectangles);
+            drawScreen(drawFolder, screen, opened, rectangles);
         s.ours = median(oursWall);
         s.oursCpu = median(oursCpu);
         s.cli = median(cliWall);
@@ -407,6 +412,9 @@ int main(int argc, char** argv)
     std::printf("resident memory the reading added: %.0f MiB (%.0f MiB of it in the reader)\n",
                 residentMiB(QCoreApplication::applicationPid()) - residentBefore + residentMiB(ReaderProcess::shared().pid()),
                 residentMiB(ReaderProcess::shared().pid()));
+    std::printf("processor time of a reading (the reader's and ours): the first %.2f s (%s, the reader's start "
+                "included), later ones %.3f s each\n",
+                firstCpu, qPrintable(screens.first().name), total.oursCpu / screens.size());
     std::printf("\nfirst reading at a new screen size (%lld):\n", firstAtSize.size());
     for (const QString& line : firstAtSize)
         std::printf("%s\n", qPrintable(line));

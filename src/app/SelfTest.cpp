@@ -21,6 +21,8 @@ namespace {
 
 constexpr int sampleWidth = 900;
 constexpr int sampleHeight = 420;
+// Drawn at one pixel per point, as a screen at 100 %.
+constexpr double sampleUnit = 1;
 constexpr double blockSize = 14;
 constexpr double exportUnit = 2;
 
@@ -76,7 +78,7 @@ int run(const QString& output)
     if (image.isNull())
         return 0;
     const Mosaic pixelated = Renderer::pixelate(image, blockSize);
-    const AutoRedact::Result detected = AutoRedact::detect(image);
+    const AutoRedact::Result detected = AutoRedact::detect(image, sampleUnit);
     const auto* failure = std::get_if<ReadingFailure>(&detected);
     const QList<QRectF> regions = failure ? QList<QRectF>() : std::get<QList<QRectF>>(detected);
     if (failure)

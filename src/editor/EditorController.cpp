@@ -367,7 +367,7 @@ void EditorController::autoBlur()
     QAbstractButton* autoButton = m_toolbar->button(EditorAction::autoBlur);
     autoButton->setEnabled(false);
     autoButton->setText(L(S::searching));
-    AutoRedact::detectAsync(m_canvas->base(), [editor = QPointer<EditorController>(this)](AutoRedact::Result result) {
+    AutoRedact::detectAsync(m_canvas->base(), m_canvas->unit(), [editor = QPointer<EditorController>(this)](AutoRedact::Result result) {
         if (editor)
             editor->finishAutoBlur(result);
     });

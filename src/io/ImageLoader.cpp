@@ -4,6 +4,7 @@
 #include "io/CutShort.h"
 #include "system/HugePageMapping.h"
 #include "io/OwnPngReader.h"
+#include "io/PngChunks.h"
 #include "io/Resolution.h"
 
 #include <QBuffer>
@@ -106,20 +107,14 @@ std::variant<std::unique_ptr<FileContents>, LoadFailure> readRegularFile(int fd,
 // missing, gives only an aspect ratio, or the file is no PNG.
 std::optional<double> pngHorizontalDpi(QByteArrayView file)
 {
-    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
-    if (!file.startsWith(signature))
-        return std::nullopt;
-    for (qsizetype at = signature.size(); at + 8 <= file.size();) {
-        const quint32 length = qFromBigEndian<quint32>(file.data() + at);
-        const QByteArrayView type = file.sliced(at + 4, 4);
-        if (type == "IDAT" || type == "IEND") // pHYs must come before the image data
+    PngChunks::Walk chunks(file);
+    for (std::optional<PngChunks::Chunk> chunk = chunks.next(); chunk; chunk = chunks.next()) {
+        if (chunk->type == "IDAT" || chunk->type == "IEND") // pHYs must come before the image data
             return std::nullopt;
-        if (type == "pHYs") {
-            if (length != 9 || at + 8 + 9 > file.size() || file[at + 8 + 8] != 1) // 1: pixels per metre
-                return std::nullopt;
-            return Resolution::dotsPerInch(qFromBigEndian<quint32>(file.data() + at + 8));
+        if (chunk->type == "pHYs") {
+            const std::optional<PngChunks::Pair> dots = PngChunks::pairIn(chunk->data, PngChunks::Unit::metre);
+            return dots ? std::optional(Resolution::dotsPerInch(dots->across)) : std::nullopt;
         }
-        at += 8 + qint64(length) + 4; // header, data and CRC
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "io/OwnPngReader.h"
 
+#include "io/PngChunks.h"
 #include "system/HugePages.h"
 
 #include <QColorSpace>
@@ -18,40 +19,13 @@ namespace {
 
 constexpr uchar colourTypeRgb = 2;
 constexpr uchar colourTypeRgba = 6;
-constexpr uchar unitMetre = 1;
-constexpr uchar unitPixel = 0;
 
-struct Chunk {
-    QByteArrayView type;
-    QByteArrayView data;
-};
-
-// Walks the chunks after the signature, checking each one's length and CRC.
-class Chunks {
-public:
-    explicit Chunks(QByteArrayView file)
-        : m_rest(file)
-    {
-    }
-    // The next chunk; none at the end of the file or at a damaged chunk.
-    std::optional<Chunk> next()
-    {
-        if (m_rest.size() < 12)
-            return std::nullopt;
-        const quint32 length = qFromBigEndian<quint32>(m_rest.data());
-        if (length > quint32(m_rest.size() - 12))
-            return std::nullopt;
-        const QByteArrayView typeAndData = m_rest.sliced(4, 4 + qsizetype(length));
-        const quint32 crc = qFromBigEndian<quint32>(m_rest.data() + 8 + length);
-        if (libdeflate_crc32(0, typeAndData.data(), std::size_t(typeAndData.size())) != crc)
-            return std::nullopt;
-        m_rest = m_rest.sliced(12 + qsizetype(length));
-        return Chunk{typeAndData.first(4), typeAndData.sliced(4)};
-    }
-
-private:
-    QByteArrayView m_rest;
-};
+// A chunk as this reader takes it: whole, its CRC right.
+std::optional<PngChunks::Chunk> nextSound(PngChunks::Walk& chunks)
+{
+    std::optional<PngChunks::Chunk> chunk = chunks.next();
+    return chunk && chunk->crcMatches() ? chunk : std::nullopt;
+}
 
 struct Header {
     int width = 0;
@@ -59,7 +33,7 @@ struct Header {
     int bytesPerPixel = 0;
 };
 
-std::optional<Header> header(const Chunk& chunk, qint64 maxPixels)
+std::optional<Header> header(const PngChunks::Chunk& chunk, qint64 maxPixels)
 {
     if (chunk.type != "IHDR" || chunk.data.size() != 13)
         return std::nullopt;
@@ -79,21 +53,20 @@ std::optional<Header> header(const Chunk& chunk, qint64 maxPixels)
 // Dots per metre from a pHYs chunk; none unless both are given in metres and fit an int.
 std::optional<QPoint> resolution(QByteArrayView data)
 {
-    if (data.size() != 9 || data[8] != char(unitMetre))
+    const std::optional<PngChunks::Pair> dots = PngChunks::pairIn(data, PngChunks::Unit::metre);
+    if (!dots || dots->across == 0 || dots->down == 0 || dots->across > quint32(std::numeric_limits<int>::max())
+        || dots->down > quint32(std::numeric_limits<int>::max()))
         return std::nullopt;
-    const quint32 x = qFromBigEndian<quint32>(data.data());
-    const quint32 y = qFromBigEndian<quint32>(data.data() + 4);
-    if (x == 0 || y == 0 || x > quint32(std::numeric_limits<int>::max()) || y > quint32(std::numeric_limits<int>::max()))
-        return std::nullopt;
-    return QPoint(int(x), int(y));
+    return QPoint(int(dots->across), int(dots->down));
 }
 
 // The offset of an oFFs chunk; none unless it is given in pixels.
 std::optional<QPoint> offset(QByteArrayView data)
 {
-    if (data.size() != 9 || data[8] != char(unitPixel))
+    const std::optional<PngChunks::Pair> origin = PngChunks::pairIn(data, PngChunks::Unit::pixel);
+    if (!origin)
         return std::nullopt;
-    return QPoint(qFromBigEndian<qint32>(data.data()), qFromBigEndian<qint32>(data.data() + 4));
+    return QPoint(qint32(origin->across), qint32(origin->down));
 }
 
 int paeth(int a, int b, int c)
@@ -197,11 +170,10 @@ std::optional<QImage> pixels(const Header& header, QByteArrayView stream)
 
 std::optional<QImage> read(QByteArrayView file, qint64 maxPixels)
 {
-    static constexpr QByteArrayView signature("\x89PNG\r\n\x1a\n", 8);
-    if (!file.startsWith(signature))
+    PngChunks::Walk chunks(file);
+    if (!chunks.isPng())
         return std::nullopt;
-    Chunks chunks(file.sliced(signature.size()));
-    std::optional<Chunk> chunk = chunks.next();
+    std::optional<PngChunks::Chunk> chunk = nextSound(chunks);
     const std::optional<Header> layout = chunk ? header(*chunk, maxPixels) : std::nullopt;
     if (!layout)
         return std::nullopt;
@@ -211,7 +183,7 @@ std::optional<QImage> read(QByteArrayView file, qint64 maxPixels)
     std::optional<QPoint> origin;
     // The IDAT chunks in order; joined only when there are several.
     std::vector<QByteArrayView> data;
-    for (chunk = chunks.next(); chunk && chunk->type != "IEND"; chunk = chunks.next()) {
+    for (chunk = nextSound(chunks); chunk && chunk->type != "IEND"; chunk = nextSound(chunks)) {
         if (chunk->type == "IDAT" && (data.empty() || data.back().end() + 12 == chunk->data.begin()))
             data.push_back(chunk->data);
         else if (chunk->type == "sRGB" && chunk->data.size() == 1 && data.empty() && !sRgb)

@@ -1,15 +1,14 @@
 #include "io/PngWriter.h"
 
 #include "io/AtomicFile.h"
+#include "io/PngChunks.h"
 #include "system/HugePages.h"
 #include "system/ParallelTasks.h"
 #include "io/PngFilters.h"
 
 #include <QColorSpace>
 #include <QtEndian>
-#include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -18,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -193,28 +193,20 @@ std::size_t filteredBytes(const QImage& image, bool opaque)
     return (std::size_t(image.width()) * (opaque ? 3 : 4) + 1) * std::size_t(image.height());
 }
 
-// The filtered scan lines. Bands of a large image are filtered on idle threads of the global
-// pool, never waiting for a busy one: a band that finds no free thread runs here.
+// Runs `work(top, bottom)` on bands of rows that together cover the image's `height`, on every
+// core for a large image; a small one is one band.
+void inBands(int height, std::size_t bytes, const std::function<void(int, int)>& work)
+{
+    const int bands = std::clamp(int(bytes / minimumBandBytes), 1, std::max(1, QThread::idealThreadCount()));
+    runInParallel(bands, bands, [&](qsizetype band) { work(int(height * band / bands), int(height * (band + 1) / bands)); });
+}
+
+// The filtered scan lines.
 std::unique_ptr<Scratch> filteredRows(const QImage& image, bool opaque)
 {
-    const std::size_t rowLength = std::size_t(image.width()) * (opaque ? 3 : 4);
     auto rows = std::make_unique<Scratch>(filteredBytes(image, opaque));
     uchar* out = rows->data();
-    const int height = image.height();
-    const int bands = std::clamp(int(rowLength * std::size_t(height) / minimumBandBytes), 1, std::max(1, QThread::idealThreadCount()));
-    QSemaphore finished;
-    for (int band = 1; band < bands; ++band) {
-        const int top = height * band / bands;
-        const int bottom = height * (band + 1) / bands;
-        const auto task = [&image, opaque, top, bottom, out, &finished] {
-            filterBand(image, opaque, top, bottom, out);
-            finished.release();
-        };
-        if (!QThreadPool::globalInstance()->tryStart(task))
-            task();
-    }
-    filterBand(image, opaque, 0, height / bands, out);
-    finished.acquire(bands - 1);
+    inBands(image.height(), rows->size(), [&](int top, int bottom) { filterBand(image, opaque, top, bottom, out); });
     return rows;
 }
 
@@ -227,29 +219,6 @@ std::unique_ptr<Stream> compressed(const uchar* data, std::size_t length)
     auto stream = std::make_unique<Stream>(libdeflate_zlib_compress_bound(packer, length));
     stream->length = libdeflate_zlib_compress(packer, data, length, stream->buffer.data(), stream->buffer.size());
     return stream;
-}
-
-void appendBigEndian(QByteArray& out, std::uint32_t value)
-{
-    const std::array<char, 4> bytes{char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-    out.append(bytes.data(), 4);
-}
-
-void appendChunk(QByteArray& png, const char (&type)[5], QByteArrayView data)
-{
-    appendBigEndian(png, std::uint32_t(data.size()));
-    const qsizetype typeAt = png.size();
-    png.append(type, 4);
-    png.append(data);
-    appendBigEndian(png, libdeflate_crc32(0, png.constData() + typeAt, std::size_t(png.size() - typeAt)));
-}
-
-void putBigEndian(uchar* out, std::uint32_t value)
-{
-    out[0] = uchar(value >> 24);
-    out[1] = uchar(value >> 16);
-    out[2] = uchar(value >> 8);
-    out[3] = uchar(value);
 }
 
 // For a capture on its way to the editor: unfiltered rows in stored deflate blocks, written
@@ -266,20 +235,14 @@ bool appendStoredIdat(QByteArray& png, const QImage& image, bool opaque)
     const std::size_t streamLength = 2 + std::size_t(image.height()) * rowSpan + 4;
     if (streamLength > maxChunkLength)
         return false;
-    const qsizetype start = png.size();
-    png.resize(start + 8 + qsizetype(streamLength) + 4);
-    auto* chunk = reinterpret_cast<uchar*>(png.data()) + start;
-    putBigEndian(chunk, std::uint32_t(streamLength));
-    std::memcpy(chunk + 4, "IDAT", 4);
-    uchar* const stream = chunk + 8;
+    uchar* const stream = PngChunks::appendUnsealed(png, "IDAT", streamLength);
     stream[0] = 0x78; // deflate with a 32 KiB window
     stream[1] = 0x01; // no dictionary, the check bits
     uchar* const rows = stream + 2;
     const int height = image.height();
-    const int bands = std::clamp(int(rowSpan * std::size_t(height) / minimumBandBytes), 1, std::max(1, QThread::idealThreadCount()));
-    runInParallel(bands, bands, [&](qsizetype band) {
+    inBands(height, rowSpan * std::size_t(height), [&](int top, int bottom) {
         std::vector<uchar> row(rowLength, 0); // filter type 0, none
-        for (int y = int(height * band / bands); y < int(height * (band + 1) / bands); ++y) {
+        for (int y = top; y < bottom; ++y) {
             unpackRow(image, y, opaque, row.data() + 1);
             uchar* out = rows + std::size_t(y) * rowSpan;
             for (std::size_t at = 0; at < rowLength; at += maxStoredBlock) {
@@ -303,9 +266,9 @@ bool appendStoredIdat(QByteArray& png, const QImage& image, bool opaque)
         }
     }
     uchar* const end = rows + std::size_t(height) * rowSpan;
-    putBigEndian(end, adler);
-    putBigEndian(end + 4, libdeflate_crc32(0, chunk + 4, streamLength + 4));
-    appendChunk(png, "IEND", {});
+    qToBigEndian(adler, end);
+    PngChunks::seal(stream, streamLength);
+    PngChunks::append(png, "IEND", {});
     return true;
 }
 
@@ -325,7 +288,7 @@ bool appendStreamedIdat(QByteArray& png, const QImage& image, bool opaque)
     stream.next_out = out.data();
     stream.avail_out = uInt(out.size());
     const auto flushChunk = [&] {
-        appendChunk(png, "IDAT", QByteArrayView(out.data(), qsizetype(out.size() - stream.avail_out)));
+        PngChunks::append(png, "IDAT", QByteArrayView(out.data(), qsizetype(out.size() - stream.avail_out)));
         stream.next_out = out.data();
         stream.avail_out = uInt(out.size());
     };
@@ -345,32 +308,19 @@ bool appendStreamedIdat(QByteArray& png, const QImage& image, bool opaque)
     }
     if (stream.avail_out < out.size())
         flushChunk();
-    appendChunk(png, "IEND", {});
+    PngChunks::append(png, "IEND", {});
     return true;
 }
 
 QByteArray headerData(const QImage& image, bool opaque)
 {
     QByteArray header;
-    appendBigEndian(header, std::uint32_t(image.width()));
-    appendBigEndian(header, std::uint32_t(image.height()));
+    PngChunks::appendBigEndian(header, std::uint32_t(image.width()));
+    PngChunks::appendBigEndian(header, std::uint32_t(image.height()));
     // Bit depth 8, the colour type, deflate compression, adaptive filtering, no interlace.
     const std::array<char, 5> layout{8, char(opaque ? colourTypeRgb : colourTypeRgba), 0, 0, 0};
     header.append(layout.data(), qsizetype(layout.size()));
     return header;
-}
-
-constexpr char unitMetre = 1;
-constexpr char unitPixel = 0;
-
-// The layout pHYs and oFFs share: two numbers across and down, then their unit.
-QByteArray pairData(std::uint32_t across, std::uint32_t down, char unit)
-{
-    QByteArray data;
-    appendBigEndian(data, across);
-    appendBigEndian(data, down);
-    data.append(unit);
-    return data;
 }
 
 // An sRGB chunk for sRGB (and for pixels without a colour space: screens are sRGB unless they
@@ -379,7 +329,7 @@ QByteArray pairData(std::uint32_t across, std::uint32_t down, char unit)
 void appendColourSpace(QByteArray& png, const QColorSpace& space)
 {
     if (!space.isValid() || space == QColorSpace(QColorSpace::SRgb)) {
-        appendChunk(png, "sRGB", QByteArrayView("\0", 1)); // perceptual rendering intent
+        PngChunks::append(png, "sRGB", QByteArrayView("\0", 1)); // perceptual rendering intent
         return;
     }
     const QByteArray profile = space.iccProfile();
@@ -392,7 +342,7 @@ void appendColourSpace(QByteArray& png, const QColorSpace& space)
     // The profile's name, its terminator and the deflate method.
     QByteArray data("ICC profile\0\0", 13);
     data.append(packed->bytes());
-    appendChunk(png, "iCCP", data);
+    PngChunks::append(png, "iCCP", data);
 }
 
 }
@@ -410,14 +360,15 @@ QByteArray encode(const QImage& image, Effort effort)
         return {};
 
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    appendChunk(png, "IHDR", headerData(pixels, opaque));
+    PngChunks::append(png, "IHDR", headerData(pixels, opaque));
     appendColourSpace(png, image.colorSpace());
     if (pixels.dotsPerMeterX() > 0 && pixels.dotsPerMeterY() > 0)
-        appendChunk(png, "pHYs", pairData(std::uint32_t(pixels.dotsPerMeterX()), std::uint32_t(pixels.dotsPerMeterY()),
-                                          unitMetre));
+        PngChunks::append(png, "pHYs", PngChunks::pairData({quint32(pixels.dotsPerMeterX()), quint32(pixels.dotsPerMeterY())},
+                                                           PngChunks::Unit::metre));
     // Where the picture lay on the screens, in pixels: the editor opens there.
     if (!image.offset().isNull())
-        appendChunk(png, "oFFs", pairData(std::uint32_t(image.offset().x()), std::uint32_t(image.offset().y()), unitPixel));
+        PngChunks::append(png, "oFFs", PngChunks::pairData({quint32(image.offset().x()), quint32(image.offset().y())},
+                                                           PngChunks::Unit::pixel));
 
     std::unique_ptr<Stream> packed;
     try {
@@ -435,8 +386,8 @@ QByteArray encode(const QImage& image, Effort effort)
     const QByteArrayView stream = packed->bytes();
     png.reserve(png.size() + stream.size() + 12 * (stream.size() / qsizetype(maxIdatLength) + 2));
     for (qsizetype at = 0; at < stream.size(); at += qsizetype(maxIdatLength))
-        appendChunk(png, "IDAT", stream.sliced(at, std::min(stream.size() - at, qsizetype(maxIdatLength))));
-    appendChunk(png, "IEND", {});
+        PngChunks::append(png, "IDAT", stream.sliced(at, std::min(stream.size() - at, qsizetype(maxIdatLength))));
+    PngChunks::append(png, "IEND", {});
     return png;
 }
 

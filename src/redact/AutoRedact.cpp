@@ -91,27 +91,27 @@ QList<TextRange> sensitiveRanges(const QString& line)
     return ranges;
 }
 
-QList<QRectF> detect(const QImage& image, const TextRecognizer& recognizer)
+QList<QRectF> detect(const QImage& image, double unit, const TextRecognizer& recognizer)
 {
     if (image.isNull())
         return {};
-    return merged(matchedBoxes(recognizer.recognize(image)));
+    return merged(matchedBoxes(recognizer.recognize(image, unit)));
 }
 
-Result detect(const QImage& image)
+Result detect(const QImage& image, double unit)
 {
     if (image.isNull())
         return QList<QRectF>{};
-    const ReadingWire::Answer read = ReaderProcess::shared().read(image);
+    const ReadingWire::Answer read = ReaderProcess::shared().read(image, unit);
     if (const auto* failure = std::get_if<ReadingFailure>(&read))
         return *failure;
     return merged(matchedBoxes(std::get<QList<RecognizedLine>>(read)));
 }
 
-void detectAsync(const QImage& image, std::function<void(Result)> completion)
+void detectAsync(const QImage& image, double unit, std::function<void(Result)> completion)
 {
-    QThreadPool::globalInstance()->start([image, completion = std::move(completion)]() mutable {
-        Result found = detect(image);
+    QThreadPool::globalInstance()->start([image, unit, completion = std::move(completion)]() mutable {
+        Result found = detect(image, unit);
         QMetaObject::invokeMethod(
             qApp, [found = std::move(found), completion = std::move(completion)] { completion(found); },
             Qt::QueuedConnection);

@@ -20,11 +20,11 @@ namespace AutoRedact {
 using Result = std::variant<QList<QRectF>, ReadingFailure>;
 
 // Synchronous and slow (text recognition, in the reader program); never on the main thread of a
-// live interface.
-[[nodiscard]] Result detect(const QImage& image);
+// live interface. `unit` is the image's pixels per point, as its loader found it.
+[[nodiscard]] Result detect(const QImage& image, double unit);
 
 // The regions with the given recogniser in place of the reader program.
-QList<QRectF> detect(const QImage& image, const TextRecognizer& recognizer);
+QList<QRectF> detect(const QImage& image, double unit, const TextRecognizer& recognizer);
 
 // Where the sensitive text of one line is: the UTF-16 ranges the patterns match, pattern by
 // pattern, each pattern's matches left to right.
@@ -36,6 +36,6 @@ QList<TextRange> sensitiveRanges(const QString& line);
 
 // Runs detect in the background; `completion` is called once, on the main thread, after this
 // function has returned.
-void detectAsync(const QImage& image, std::function<void(Result)> completion);
+void detectAsync(const QImage& image, double unit, std::function<void(Result)> completion);
 
 }

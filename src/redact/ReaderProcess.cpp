@@ -50,9 +50,9 @@ ReaderProcess& ReaderProcess::shared()
     return *reader;
 }
 
-ReadingWire::Answer ReaderProcess::read(const QImage& image)
+ReadingWire::Answer ReaderProcess::read(const QImage& image, double unit)
 {
-    const QByteArray request = ReadingWire::imageMessage(image);
+    const QByteArray request = ReadingWire::imageMessage(image, unit);
     const std::lock_guard lock(m_mutex);
     // A reader that ended while idle (killed, out of memory) is simply started again.
     if (m_socket >= 0 && waitpid(m_pid, nullptr, WNOHANG) == m_pid) {

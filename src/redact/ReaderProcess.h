@@ -29,7 +29,7 @@ public:
 
     // The lines of `image`, or why none could be read. One reading at a time: callers from
     // other threads wait their turn.
-    [[nodiscard]] ReadingWire::Answer read(const QImage& image);
+    [[nodiscard]] ReadingWire::Answer read(const QImage& image, double unit);
 
     // The running reader's process id, or 0 once it has ended; readable while a reading runs.
     pid_t pid() const;

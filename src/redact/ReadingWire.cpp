@@ -3,6 +3,7 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <cerrno>
+#include <cmath>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,7 +12,7 @@ namespace ReadingWire {
 
 namespace {
 
-constexpr quint32 imageTag = 0x54565231; // "TVR1"
+constexpr quint32 imageTag = 0x54565232; // "TVR2"
 constexpr quint32 linesKind = 0;
 constexpr quint32 failureKind = 1;
 // Larger than any screen; a count past it is a broken message, not an image to allocate for.
@@ -78,26 +79,27 @@ bool sendExactly(int socket, const char* bytes, std::size_t count)
 
 }
 
-QByteArray imageMessage(const QImage& image)
+QByteArray imageMessage(const QImage& image, double unit)
 {
     const QImage pixels = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     QByteArray message;
     QDataStream stream(&message, QIODevice::WriteOnly);
     stream << imageTag << qint32(pixels.width()) << qint32(pixels.height()) << qint32(pixels.format())
-           << qint32(pixels.dotsPerMeterX()) << qint32(pixels.dotsPerMeterY());
+           << unit;
     const int rowBytes = pixels.width() * 4;
     for (int y = 0; y < pixels.height(); ++y)
         stream.writeRawData(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes);
     return message;
 }
 
-std::optional<QImage> imageOf(const QByteArray& message)
+std::optional<Page> pageOf(const QByteArray& message)
 {
     QDataStream stream(message);
     quint32 tag = 0;
-    qint32 width = 0, height = 0, format = 0, dotsX = 0, dotsY = 0;
-    stream >> tag >> width >> height >> format >> dotsX >> dotsY;
-    if (stream.status() != QDataStream::Ok || tag != imageTag || width <= 0 || height <= 0
+    qint32 width = 0, height = 0, format = 0;
+    double unit = 0;
+    stream >> tag >> width >> height >> format >> unit;
+    if (stream.status() != QDataStream::Ok || tag != imageTag || width <= 0 || height <= 0 || !std::isfinite(unit) || unit < 1
         || qint64(width) * height > largestImagePixels
         || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied))
         return std::nullopt;
@@ -109,9 +111,7 @@ std::optional<QImage> imageOf(const QByteArray& message)
         return std::nullopt;
     for (int y = 0; y < height; ++y)
         stream.readRawData(reinterpret_cast<char*>(image.scanLine(y)), int(rowBytes));
-    image.setDotsPerMeterX(dotsX);
-    image.setDotsPerMeterY(dotsY);
-    return image;
+    return Page{image, unit};
 }
 
 QByteArray answerMessage(const Answer& answer)

@@ -16,9 +16,16 @@ namespace ReadingWire {
 
 using Answer = std::variant<QList<RecognizedLine>, ReadingFailure>;
 
-QByteArray imageMessage(const QImage& image);
-// The image of a message; none when the message is not a well-formed image.
-std::optional<QImage> imageOf(const QByteArray& message);
+// An image to read and its pixels per point, as the program's loader found them.
+struct Page {
+    QImage image;
+    double unit = 1;
+};
+
+QByteArray imageMessage(const QImage& image, double unit);
+// The page of a message; none when the message is not a well-formed image with a unit of at
+// least 1.
+std::optional<Page> pageOf(const QByteArray& message);
 
 QByteArray answerMessage(const Answer& answer);
 // The answer of a message; a message that is not a well-formed answer counts as a reader that

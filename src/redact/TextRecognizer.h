@@ -34,5 +34,6 @@ struct RecognizedLine {
 class TextRecognizer {
 public:
     virtual ~TextRecognizer() = default;
-    virtual QList<RecognizedLine> recognize(const QImage& image) const = 0;
+    // `unit`: the image's pixels per point of the screen it shows, as its loader found it.
+    virtual QList<RecognizedLine> recognize(const QImage& image, double unit) const = 0;
 };

@@ -9,7 +9,7 @@ const QImage anyImage(200, 100, QImage::Format_RGB32);
 
 QList<QRectF> detectInLines(const QList<RecognizedLine>& lines)
 {
-    return AutoRedact::detect(anyImage, FixedRecognizer(lines));
+    return AutoRedact::detect(anyImage, 1, FixedRecognizer(lines));
 }
 
 QList<QRectF> detectInLine(const QString& text)
@@ -116,7 +116,7 @@ TEST(AutoRedactMatching, NothingFoundOrNothingReadGivesAnEmptyList)
 {
     EXPECT_TRUE(detectInLines({}).isEmpty());
     EXPECT_TRUE(detectInLine("Огляд").isEmpty());
-    EXPECT_TRUE(AutoRedact::detect(QImage(), FixedRecognizer({FixedRecognizer::line("a@b.cd", QRectF(0, 0, 6, 1))})).isEmpty());
+    EXPECT_TRUE(AutoRedact::detect(QImage(), 1, FixedRecognizer({FixedRecognizer::line("a@b.cd", QRectF(0, 0, 6, 1))})).isEmpty());
 }
 
 TEST(RecognizedLine, BoxOfARangeIsTheUnionOfItsCharactersAndNoneForBlanksOrCutCharacters)

@@ -28,7 +28,7 @@ void waitFor(const Calls& calls)
 void expectOneCallOnTheMainThreadAfterReturn(const QImage& image)
 {
     Calls calls;
-    AutoRedact::detectAsync(image, [&](AutoRedact::Result result) {
+    AutoRedact::detectAsync(image, 1, [&](AutoRedact::Result result) {
         ++calls.count;
         calls.onMainThread = QThread::currentThread() == qApp->thread();
         calls.result = std::move(result);

@@ -11,7 +11,7 @@ public:
     {
     }
 
-    QList<RecognizedLine> recognize(const QImage&) const override { return lines; }
+    QList<RecognizedLine> recognize(const QImage&, double) const override { return lines; }
 
     // A line whose characters share `box` in equal slices, left to right.
     static RecognizedLine line(const QString& text, const QRectF& box)

@@ -49,11 +49,11 @@ TEST(ReaderProcess, ReadsInItsOwnProcessAndKeepsItBetweenReadings)
     ReaderProcess reader(readerProgram, longIdle);
     EXPECT_EQ(reader.pid(), 0) << "started before the first reading";
     const QImage image = screenWithALine(QSize(640, 120));
-    EXPECT_TRUE(textOf(reader.read(image)).contains(QStringLiteral("olena.kovalenko@example.com")));
+    EXPECT_TRUE(textOf(reader.read(image, 1)).contains(QStringLiteral("olena.kovalenko@example.com")));
     const pid_t first = reader.pid();
     ASSERT_NE(first, 0);
     EXPECT_NE(first, getpid());
-    EXPECT_TRUE(textOf(reader.read(image)).contains(QStringLiteral("olena.kovalenko@example.com")));
+    EXPECT_TRUE(textOf(reader.read(image, 1)).contains(QStringLiteral("olena.kovalenko@example.com")));
     EXPECT_EQ(reader.pid(), first);
 }
 
@@ -62,21 +62,21 @@ TEST(ReaderProcess, ReadsInItsOwnProcessAndKeepsItBetweenReadings)
 TEST(ReaderProcess, AReaderThatDiesIsAFailureAndTheNextReadingStartsAnother)
 {
     ReaderProcess reader(readerProgram, longIdle);
-    auto reading = std::async(std::launch::async, [&] { return reader.read(screenWithALine(QSize(5120, 2880))); });
+    auto reading = std::async(std::launch::async, [&] { return reader.read(screenWithALine(QSize(5120, 2880)), 1); });
     ASSERT_TRUE(runUntil([&] { return reader.pid() != 0; }, 30000));
     const pid_t killed = reader.pid();
     ASSERT_EQ(kill(killed, SIGKILL), 0);
     EXPECT_EQ(reading.get(), ReadingWire::Answer(ReadingFailure::stopped));
     EXPECT_EQ(reader.pid(), 0);
 
-    EXPECT_TRUE(textOf(reader.read(screenWithALine(QSize(640, 120)))).contains(QStringLiteral("olena")));
+    EXPECT_TRUE(textOf(reader.read(screenWithALine(QSize(640, 120)), 1)).contains(QStringLiteral("olena")));
     EXPECT_NE(reader.pid(), killed);
 
     // Killed while idle: started again without a failure.
     const pid_t idle = reader.pid();
     ASSERT_EQ(kill(idle, SIGKILL), 0);
     ASSERT_TRUE(runUntil([&] { return childHasEnded(idle); }, 30000));
-    const QString again = textOf(reader.read(screenWithALine(QSize(640, 120))));
+    const QString again = textOf(reader.read(screenWithALine(QSize(640, 120)), 1));
     EXPECT_TRUE(again.contains(QStringLiteral("olena"))) << again.toStdString();
     EXPECT_NE(reader.pid(), idle);
 }
@@ -89,10 +89,10 @@ TEST(ReaderProcess, AHungReaderIsStoppedAfterTheTimeAllowed)
     const QImage small = screenWithALine(QSize(64, 16));
     for (const QSize size : {QSize(5120, 2880), QSize(64, 16)}) {
         SCOPED_TRACE(std::to_string(size.width()));
-        ASSERT_FALSE(textOf(reader.read(small)).startsWith(QStringLiteral("failure")));
+        ASSERT_FALSE(textOf(reader.read(small, 1)).startsWith(QStringLiteral("failure")));
         const pid_t hung = reader.pid();
         ASSERT_EQ(kill(hung, SIGSTOP), 0);
-        EXPECT_EQ(reader.read(screenWithALine(size)), ReadingWire::Answer(ReadingFailure::tooSlow));
+        EXPECT_EQ(reader.read(screenWithALine(size), 1), ReadingWire::Answer(ReadingFailure::tooSlow));
         EXPECT_EQ(reader.pid(), 0);
         EXPECT_FALSE(processExists(hung));
     }
@@ -103,11 +103,11 @@ TEST(ReaderProcess, EndsOnceIdleAndStartsAgainOnTheNextReading)
 {
     ReaderProcess reader(readerProgram, std::chrono::milliseconds(50));
     const QImage image = screenWithALine(QSize(640, 120));
-    EXPECT_TRUE(textOf(reader.read(image)).contains(QStringLiteral("olena")));
+    EXPECT_TRUE(textOf(reader.read(image, 1)).contains(QStringLiteral("olena")));
     const pid_t first = reader.pid();
     ASSERT_TRUE(runUntil([&] { return reader.pid() == 0; }, 30000));
     EXPECT_FALSE(processExists(first)) << "ended but not waited for";
-    EXPECT_TRUE(textOf(reader.read(image)).contains(QStringLiteral("olena")));
+    EXPECT_TRUE(textOf(reader.read(image, 1)).contains(QStringLiteral("olena")));
 }
 
 TEST(ReaderProcess, AReadingThatCannotRunSaysWhy)
@@ -115,14 +115,14 @@ TEST(ReaderProcess, AReadingThatCannotRunSaysWhy)
     const QImage image = screenWithALine(QSize(640, 120));
     for (const QString& missing : {QString(), QStringLiteral("/nonexistent/tavelin-reader"), QStringLiteral(TAVELIN_BINARY_DIR)}) {
         ReaderProcess reader(missing, longIdle);
-        EXPECT_EQ(reader.read(image), ReadingWire::Answer(ReadingFailure::notInstalled)) << missing.toStdString();
+        EXPECT_EQ(reader.read(image, 1), ReadingWire::Answer(ReadingFailure::notInstalled)) << missing.toStdString();
     }
     // Tesseract finds its language data through this variable; the reader takes the program's
     // environment as it was when it started.
     const QByteArray saved = qgetenv("TESSDATA_PREFIX");
     qputenv("TESSDATA_PREFIX", "/nonexistent/tessdata");
     ReaderProcess reader(readerProgram, longIdle);
-    const ReadingWire::Answer answer = reader.read(image);
+    const ReadingWire::Answer answer = reader.read(image, 1);
     if (saved.isNull())
         qunsetenv("TESSDATA_PREFIX");
     else

@@ -1,6 +1,8 @@
 #include "redact/ReadingWire.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -55,20 +57,20 @@ TEST(ReadingWire, BrokenAnswersCountAsAStoppedReader)
     EXPECT_EQ(ReadingWire::answerOf(unknownKind), stopped);
 }
 
-TEST(ReadingWire, ImagesComeBackWithTheirPixelsAndResolution)
+TEST(ReadingWire, ImagesComeBackWithTheirPixelsAndUnit)
 {
     for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888}) {
         SCOPED_TRACE(int(format));
         QImage image(37, 5, format);
         image.fill(QColor(10, 200, 30, format == QImage::Format_ARGB32_Premultiplied ? 128 : 255));
         image.setPixelColor(36, 4, Qt::red);
+        // The image's own resolution says another unit: the one given travels.
         image.setDotsPerMeterX(5669);
-        image.setDotsPerMeterY(2835);
-        const std::optional<QImage> back = ReadingWire::imageOf(ReadingWire::imageMessage(image));
+        image.setDotsPerMeterY(5669);
+        const std::optional<ReadingWire::Page> back = ReadingWire::pageOf(ReadingWire::imageMessage(image, 3));
         ASSERT_TRUE(back);
-        EXPECT_EQ(back->convertToFormat(QImage::Format_ARGB32), image.convertToFormat(QImage::Format_ARGB32));
-        EXPECT_EQ(back->dotsPerMeterX(), 5669);
-        EXPECT_EQ(back->dotsPerMeterY(), 2835);
+        EXPECT_EQ(back->image.convertToFormat(QImage::Format_ARGB32), image.convertToFormat(QImage::Format_ARGB32));
+        EXPECT_EQ(back->unit, 3);
     }
 }
 
@@ -76,10 +78,13 @@ TEST(ReadingWire, BrokenImagesAreRefused)
 {
     QImage image(8, 4, QImage::Format_RGB32);
     image.fill(Qt::white);
-    const QByteArray whole = ReadingWire::imageMessage(image);
-    EXPECT_FALSE(ReadingWire::imageOf(whole.left(whole.size() - 1)));
-    EXPECT_FALSE(ReadingWire::imageOf(whole + 'x'));
-    EXPECT_FALSE(ReadingWire::imageOf(QByteArray()));
+    const QByteArray whole = ReadingWire::imageMessage(image, 1);
+    EXPECT_FALSE(ReadingWire::pageOf(whole.left(whole.size() - 1)));
+    EXPECT_FALSE(ReadingWire::pageOf(whole + 'x'));
+    EXPECT_FALSE(ReadingWire::pageOf(QByteArray()));
+    // A unit the detector would divide by zero or less, or that is no number.
+    for (const double unit : {0.0, -2.0, 0.5, std::nan("")})
+        EXPECT_FALSE(ReadingWire::pageOf(ReadingWire::imageMessage(image, unit))) << unit;
     // The header's fields made wrong (the tag, a side, the format), and sides too large to
     // allocate for; each field is four bytes, most significant first.
     struct Field {
@@ -95,7 +100,7 @@ TEST(ReadingWire, BrokenImagesAreRefused)
             for (int i = 0; i < 4; ++i)
                 message[field.at + i] = char(field.value >> (24 - 8 * i));
         }
-        EXPECT_FALSE(ReadingWire::imageOf(message)) << "byte " << fields.front().at;
+        EXPECT_FALSE(ReadingWire::pageOf(message)) << "byte " << fields.front().at;
     }
 }
 

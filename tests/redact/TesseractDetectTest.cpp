@@ -46,11 +46,11 @@ Drawn drawLines(const QStringList& lines, int unit, QColor background = Qt::whit
     return drawn;
 }
 
-// What the program's own reading (the reader program) gives; a reading that could not run fails
-// the test.
+// What the program's own reading (the reader program) gives for an image at one pixel per
+// point; a reading that could not run fails the test.
 QList<QRectF> detected(const QImage& image)
 {
-    const AutoRedact::Result result = AutoRedact::detect(image);
+    const AutoRedact::Result result = AutoRedact::detect(image, 1);
     if (const auto* failure = std::get_if<ReadingFailure>(&result)) {
         ADD_FAILURE() << "the reading could not run: " << int(*failure);
         return {};
@@ -97,7 +97,7 @@ TEST(TesseractDetect, BoxesAreInTheImagesOwnPixels)
     for (const Case& c : {Case{2, "ukr+rus+eng"}, Case{1, "ukr+nosuchlanguage+eng"}}) {
         SCOPED_TRACE(c.languages.toStdString() + " at unit " + std::to_string(c.unit));
         const Drawn drawn = drawLines(sampleLines, c.unit);
-        expectEveryItemHidden(drawn, AutoRedact::detect(drawn.image, TesseractRecognizer(c.languages)));
+        expectEveryItemHidden(drawn, AutoRedact::detect(drawn.image, c.unit, TesseractRecognizer(c.languages)));
     }
 }
 
@@ -115,7 +115,7 @@ TEST(TesseractDetect, ImagesWithoutTextOrWithoutPixelsGiveNothing)
 
 TEST(TesseractDetect, NoInstalledLanguageGivesNothing)
 {
-    EXPECT_TRUE(AutoRedact::detect(drawLines(sampleLines, 1).image, TesseractRecognizer("nosuchlanguage")).isEmpty());
+    EXPECT_TRUE(AutoRedact::detect(drawLines(sampleLines, 1).image, 1, TesseractRecognizer("nosuchlanguage")).isEmpty());
 }
 
 TEST(TesseractDetect, GivesTheSameResultWhenRunOnSeveralThreadsAtOnce)

@@ -53,7 +53,7 @@ TEST(TextBoxDetector, FindsEachLineOnceAndNoBoxJoinsTwoLines)
     for (const int unit : {1, 2}) {
         SCOPED_TRACE("unit " + std::to_string(unit));
         const Screen screen = drawScreen(unit);
-        const QList<QRect> boxes = detector.detect(screen.image);
+        const QList<QRect> boxes = detector.detect(screen.image, unit);
         for (const QRectF& line : screen.lines) {
             const auto holding = std::count_if(boxes.begin(), boxes.end(), [&](const QRect& box) { return QRectF(box).contains(line); });
             EXPECT_EQ(holding, 1) << "line at " << line.x() << ", " << line.y();
@@ -93,7 +93,7 @@ TEST(TextBoxDetector, FindsTheLinesOfScreensTooLargeForOneRun)
             }
         }
         painter.end();
-        const QList<QRect> boxes = detector.detect(image);
+        const QList<QRect> boxes = detector.detect(image, 1);
         int missed = 0;
         for (const QRectF& line : lines) {
             const auto holding = std::count_if(boxes.begin(), boxes.end(), [&](const QRect& box) { return QRectF(box).contains(line); });
@@ -114,7 +114,7 @@ TEST(TextBoxDetector, AMissingOrBrokenModelIsNotReadyAndFindsNothing)
         SCOPED_TRACE(path.toStdString());
         const TextBoxDetector detector(path);
         EXPECT_FALSE(detector.isReady());
-        EXPECT_TRUE(detector.detect(drawScreen(1).image).isEmpty());
+        EXPECT_TRUE(detector.detect(drawScreen(1).image, 1).isEmpty());
     }
 }
 

@@ -42,7 +42,7 @@ TEST(TextBoxRecognizer, ACardNumbersLastDigitIsBlurredWithIt)
         const QFontMetricsF metrics(font);
         const double numberLeft = 20 + metrics.horizontalAdvance(label);
         const QRectF lastDigit = metrics.tightBoundingRect(card.right(1)).translated(numberLeft + metrics.horizontalAdvance(card.chopped(1)), 35);
-        const QList<QRectF> blurred = AutoRedact::detect(image, recognizer);
+        const QList<QRectF> blurred = AutoRedact::detect(image, 1, recognizer);
         EXPECT_TRUE(std::any_of(blurred.begin(), blurred.end(), [&](const QRectF& r) { return r.contains(lastDigit); }));
     }
 }

@@ -28,10 +28,10 @@ int main()
     const QByteArray languages = detector.isReady() ? boxes.languages() : wholePage.languages();
     while (const std::optional<QByteArray> request = ReadingWire::receive(STDIN_FILENO, std::nullopt, largestRequest)) {
         ReadingWire::Answer answer = ReadingFailure::stopped;
-        if (const std::optional<QImage> image = ReadingWire::imageOf(*request)) {
+        if (const std::optional<ReadingWire::Page> page = ReadingWire::pageOf(*request)) {
             // Engines that cannot load read nothing: that is a failure, not a screen without text.
             if (TesseractEngines::lease(languages))
-                answer = recognizer.recognize(*image);
+                answer = recognizer.recognize(page->image, page->unit);
             else
                 answer = ReadingFailure::noLanguages;
         }

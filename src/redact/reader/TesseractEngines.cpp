@@ -1,7 +1,5 @@
 #include "redact/reader/TesseractEngines.h"
 
-#include "redact/reader/InlineOpenMp.h"
-
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 
@@ -27,16 +25,13 @@ IdleEngines& idle()
 }
 
 // Debian's Tesseract asks OpenMP for four threads in every recognition, which is several times
-// slower than one thread on a small machine and fights our own parallelism; and it enters a
-// region for every step of its networks, whose start and end cost more than the step even with
-// one thread. Its regions are run directly on the thread that reads. Where that cannot be done
-// (another build of Tesseract), each thread that takes an engine allows its OpenMP no active
-// parallel region, so that every region runs alone; the setting belongs to the calling thread,
-// and the function is looked up at run time since a Tesseract built without OpenMP has none.
+// slower than one thread on a small machine and fights our own parallelism. Each thread that
+// takes an engine allows its OpenMP no active parallel region, so that every region runs alone;
+// the setting belongs to the calling thread, and the function is looked up at run time since a
+// Tesseract built without OpenMP has none.
 void keepRecognitionOnTheCallingThread()
 {
-    static const bool regionsInline = InlineOpenMp::takeOver(reinterpret_cast<const void*>(&tesseract::TessBaseAPI::Version));
-    thread_local bool held = regionsInline;
+    thread_local bool held = false;
     if (held)
         return;
     using SetMaxActiveLevels = void (*)(int);

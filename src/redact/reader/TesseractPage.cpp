@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <memory>
 
-TesseractPage TesseractPage::of(const QImage& image)
+TesseractPage TesseractPage::of(const QImage& image, double unit)
 {
     TesseractPage page;
-    page.dpi = std::clamp(qRound(Resolution::dotsPerInch(image.dotsPerMeterX())), 70, 2400);
+    page.dpi = std::clamp(qRound(Resolution::dotsPerInch(Resolution::dotsPerMetre(unit))), 70, 2400);
     // Tesseract's own grey conversion and thresholding read the colours best. It ignores
     // alpha, so transparent parts are shown on white, as a viewer would.
     if (image.hasAlphaChannel()) {

@@ -14,8 +14,8 @@ struct TesseractPage {
     QImage pixels; // bytes in R, G, B, A order, as Tesseract reads them
     int dpi = 72;
 
-    // Transparent parts shown on white.
-    static TesseractPage of(const QImage& image);
+    // Transparent parts shown on white; its resolution that of `unit` pixels per point.
+    static TesseractPage of(const QImage& image, double unit);
 
     // Sets the page as the image `engine` reads next.
     void setOn(tesseract::TessBaseAPI& engine) const;

@@ -10,14 +10,14 @@ TesseractRecognizer::TesseractRecognizer(QByteArray languages)
 {
 }
 
-QList<RecognizedLine> TesseractRecognizer::recognize(const QImage& image) const
+QList<RecognizedLine> TesseractRecognizer::recognize(const QImage& image, double unit) const
 {
     if (image.isNull())
         return {};
     const TesseractEngines::Lease engine = TesseractEngines::lease(m_languages);
     if (!engine)
         return {};
-    const TesseractPage page = TesseractPage::of(image);
+    const TesseractPage page = TesseractPage::of(image, unit);
     page.setOn(*engine.get());
     engine->SetPageSegMode(tesseract::PSM_AUTO);
     if (engine->Recognize(nullptr) != 0)

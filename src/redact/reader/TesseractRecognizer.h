@@ -11,7 +11,7 @@ public:
     // `languages` in Tesseract's form, most likely first; those not installed are left out.
     explicit TesseractRecognizer(QByteArray languages = "ukr+rus+eng");
 
-    QList<RecognizedLine> recognize(const QImage& image) const override;
+    QList<RecognizedLine> recognize(const QImage& image, double unit) const override;
 
     const QByteArray& languages() const { return m_languages; }
 

@@ -1,6 +1,5 @@
 #include "redact/reader/TextBoxDetector.h"
 
-#include "io/Resolution.h"
 #include "redact/reader/TextBoxesFromMap.h"
 #include "redact/reader/TextNet.h"
 
@@ -31,12 +30,7 @@ constexpr int tileOverlap = 96;
 // screens of most sessions; each kept net holds 120-150 MB of buffers at 1440 × 900.
 constexpr std::size_t keptSizes = 2;
 
-int unitOf(const QImage& image)
-{
-    return std::max(1, qRound(Resolution::unitOf(Resolution::dotsPerInch(image.dotsPerMeterX()))));
-}
-
-int inputSide(int pixels, int unit, double scale)
+int inputSide(int pixels, double unit, double scale)
 {
     return std::max(sideStep, qRound(pixels * scale / unit / sideStep) * sideStep);
 }
@@ -164,11 +158,10 @@ bool TextBoxDetector::isReady() const
     return m_nets != nullptr;
 }
 
-QList<QRect> TextBoxDetector::detect(const QImage& image) const
+QList<QRect> TextBoxDetector::detect(const QImage& image, double unit) const
 {
     if (!m_nets || image.isNull())
         return {};
-    const int unit = unitOf(image);
     const QSize size(inputSide(image.width(), unit, detectionScale), inputSide(image.height(), unit, detectionScale));
     const QSize tile(std::min(size.width(), tileSide), std::min(size.height(), tileSide));
     const auto sized = m_nets->forSize(tile);

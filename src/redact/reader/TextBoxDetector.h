@@ -17,8 +17,9 @@ public:
 
     bool isReady() const;
 
-    // The boxes of the text lines of `image` in its pixels, inside the image.
-    QList<QRect> detect(const QImage& image) const;
+    // The boxes of the text lines of `image`, at `unit` pixels per point, in its pixels, inside
+    // the image.
+    QList<QRect> detect(const QImage& image, double unit) const;
 
 private:
     struct Nets;

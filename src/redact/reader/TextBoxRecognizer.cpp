@@ -187,11 +187,11 @@ TextBoxRecognizer::TextBoxRecognizer(const TextBoxDetector& detector, QByteArray
 {
 }
 
-QList<RecognizedLine> TextBoxRecognizer::recognize(const QImage& image) const
+QList<RecognizedLine> TextBoxRecognizer::recognize(const QImage& image, double unit) const
 {
     if (image.isNull())
         return {};
-    QList<QRect> boxes = m_detector.detect(image);
+    QList<QRect> boxes = m_detector.detect(image, unit);
     // The longest first, so that the workers end at about the same time.
     std::stable_sort(boxes.begin(), boxes.end(), [](const QRect& a, const QRect& b) { return a.width() * a.height() > b.width() * b.height(); });
     const QList<QRect> wider = widenedAtTheEnds(boxes, image.rect());

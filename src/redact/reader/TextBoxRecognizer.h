@@ -20,7 +20,7 @@ public:
     // `detector` must outlive the recogniser.
     explicit TextBoxRecognizer(const TextBoxDetector& detector, QByteArray languages = defaultLanguages);
 
-    QList<RecognizedLine> recognize(const QImage& image) const override;
+    QList<RecognizedLine> recognize(const QImage& image, double unit) const override;
 
     const QByteArray& languages() const { return m_languages; }
 
