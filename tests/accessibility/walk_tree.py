@@ -50,7 +50,9 @@ def check(condition, what):
         print("FAILED:", what, flush=True)
 
 
-def wait_for(condition, seconds=5.0):
+# Generous: each wait ends once its condition holds, and a loaded machine (a desktop session
+# starting beside us) can take seconds to start the program.
+def wait_for(condition, seconds=30.0):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         found = condition()
