@@ -71,6 +71,16 @@ const Case cases[] = {
     {u"4 E-mail", u"4 E-mail"},
     {u"4 e-mail: a@b.co", u"4 e-mail: a@b.co"},
     {u"2625¢", u"2625₴"},
+    // Git hashes, identifiers, versions and numbers in scientific notation: an e or a 2 among
+    // letters and digits is part of the token, whatever the picture shows.
+    {u"a3f9c2e Fix rounding of refunds", u"a3f9c2e Fix rounding of refunds"},
+    {u"7b4e10e Bump version", u"7b4e10e Bump version"},
+    {u"e5a1b2c Merge pull request #88", u"e5a1b2c Merge pull request #88"},
+    {u"commit 904121e", u"commit 904121e"},
+    {u"e2e tests, cell E12, id25e", u"e2e tests, cell E12, id25e"},
+    {u"release 1.25e-3 of build-2e", u"release 1.25e-3 of build-2e"},
+    {u"c4f9a1¤ and a¤345bc", u"c4f9a12 and a2345bc"},
+    {u"Є 2 999,90 and 1 500е", u"€ 2 999,90 and 1 500₴"},
     // An amount already followed by its currency: a 2 or a mark after its decimals is its own.
     {u"4.792 EUR from", u"4.792 EUR from"},
     {u"189,78¤ USD", u"189,782 USD"},
