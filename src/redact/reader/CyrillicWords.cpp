@@ -1,0 +1,120 @@
+#include "redact/reader/CyrillicWords.h"
+
+#include <tesseract/baseapi.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace CyrillicWords {
+
+namespace {
+
+// Under this confidence (0 to 100) a word is one the model could not make out.
+constexpr float unsure = 50;
+
+// Three letters at least, and letters for at least half of it: a short or numeric word read
+// unsurely says nothing of its script.
+bool mostlyLetters(const QString& word)
+{
+    const auto letters = std::count_if(word.begin(), word.end(), [](QChar c) { return c.isLetter(); });
+    return letters >= 3 && 2 * letters >= word.size();
+}
+
+struct Word {
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+QList<Word> wordsOf(const QString& text)
+{
+    QList<Word> words;
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        Word word{i, i};
+        while (word.end < text.size() && !text[word.end].isSpace())
+            ++word.end;
+        words << word;
+        i = word.end;
+    }
+    return words;
+}
+
+bool hasCyrillic(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter() && c.script() == QChar::Script_Cyrillic; });
+}
+
+// A glyph of one of the two readings.
+struct Placed {
+    const RecognizedLine* line;
+    RecognizedGlyph glyph;
+};
+
+// What stands between two glyphs next to each other: within one reading what it wrote between
+// them (a blank, a character it gave no box), a blank where one reading gives way to the
+// other.
+QString between(const Placed& before, const Placed& after)
+{
+    const qsizetype gapStart = before.glyph.start + before.glyph.length;
+    if (before.line == after.line && after.glyph.start >= gapStart)
+        return before.line->text.mid(gapStart, after.glyph.start - gapStart);
+    return QStringLiteral(" ");
+}
+
+}
+
+bool unsureOfAWord(tesseract::TessBaseAPI& engine)
+{
+    const std::unique_ptr<tesseract::ResultIterator> it(engine.GetIterator());
+    if (!it)
+        return false;
+    do {
+        if (it->Empty(tesseract::RIL_WORD))
+            continue;
+        const std::unique_ptr<char[]> utf8(it->GetUTF8Text(tesseract::RIL_WORD));
+        if (it->Confidence(tesseract::RIL_WORD) < unsure && mostlyLetters(QString::fromUtf8(utf8.get())))
+            return true;
+    } while (it->Next(tesseract::RIL_WORD));
+    return false;
+}
+
+RecognizedLine withCyrillicWords(const RecognizedLine& first, const RecognizedLine& second)
+{
+    QList<Placed> placed;
+    QList<QRectF> spans;
+    for (const Word& word : wordsOf(second.text)) {
+        if (!hasCyrillic(QStringView(second.text).sliced(word.start, word.end - word.start)))
+            continue;
+        QRectF span;
+        for (const RecognizedGlyph& glyph : second.glyphs) {
+            if (glyph.start >= word.start && glyph.start < word.end) {
+                span |= glyph.box;
+                placed << Placed{&second, glyph};
+            }
+        }
+        if (!span.isEmpty())
+            spans << span;
+    }
+    if (spans.isEmpty())
+        return first;
+    for (const RecognizedGlyph& glyph : first.glyphs) {
+        const double centre = glyph.box.center().x();
+        if (std::none_of(spans.begin(), spans.end(), [&](const QRectF& span) { return span.left() <= centre && centre <= span.right(); }))
+            placed << Placed{&first, glyph};
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.glyph.box.center().x() < b.glyph.box.center().x(); });
+    RecognizedLine merged;
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        if (i > 0)
+            merged.text += between(placed[i - 1], placed[i]);
+        const Placed& here = placed[i];
+        merged.glyphs << RecognizedGlyph{merged.text.size(), here.glyph.length, here.glyph.box};
+        merged.text += here.line->text.mid(here.glyph.start, here.glyph.length);
+    }
+    return merged;
+}
+
+}
