@@ -22,6 +22,9 @@ const Case cases[] = {
     // words of letters around them from the second.
     {u"onnayeHo: ₴128.", u"оплачено: _128.", u"оплачено: ₴128."},
     {u"3anuwok 2 150 rpH", u"залишок 2 150 грн", u"залишок 2 150 грн"},
+    {u"onnayeHo: 880 ₴.", u"оплачено: 880 г.", u"оплачено: 880 ₴."},
+    {u"accepted ₴820,37 from", u"accepted е820,37 from", u"accepted ₴820,37 from"},
+    {u"3amoBneHHa Ne65465", u"Замовлення Ме65465", u"Замовлення Ne65465"},
     // A line in Latin letters stays as it was read first, whatever the second reading made of it.
     {u"accepted 498 zt from a@b.pl", u"accepted 498 21 from a@b.pl", u"accepted 498 zt from a@b.pl"},
 };

@@ -12,12 +12,20 @@ namespace {
 // Under this confidence (0 to 100) a word is one the model could not make out.
 constexpr float unsure = 50;
 
-// Three letters at least, and letters for at least half of it: a short or numeric word read
-// unsurely says nothing of its script.
-bool mostlyLetters(const QString& word)
+// A word as a model writes one it does not know: letters, and digits for letters of like shape
+// ("Ao6poro" for "Доброго"), three letters at least and letters for at least half of it; the
+// punctuation at its ends aside. An address, a path or a name with marks in it read unsurely
+// says nothing of its script.
+bool wordOfLetters(const QString& word)
 {
-    const auto letters = std::count_if(word.begin(), word.end(), [](QChar c) { return c.isLetter(); });
-    return letters >= 3 && 2 * letters >= word.size();
+    QStringView core(word);
+    while (!core.isEmpty() && core.front().isPunct())
+        core = core.sliced(1);
+    while (!core.isEmpty() && core.back().isPunct())
+        core.chop(1);
+    const auto letters = std::count_if(core.begin(), core.end(), [](QChar c) { return c.isLetter(); });
+    const bool lettersAndDigits = std::all_of(core.begin(), core.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    return lettersAndDigits && letters >= 3 && 2 * letters >= core.size();
 }
 
 struct Word {
@@ -42,9 +50,14 @@ QList<Word> wordsOf(const QString& text)
     return words;
 }
 
-bool hasCyrillic(QStringView text)
+// A Cyrillic letter in it, two letters at least, and letters for at least half of it: a sign
+// or a number the Cyrillic models read with a letter in it ("₴" as "г", "₴820,37" as
+// "е820,37", "№" as "Ме") is the first reading's to say.
+bool cyrillicWord(QStringView word)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter() && c.script() == QChar::Script_Cyrillic; });
+    const auto cyrillic = std::count_if(word.begin(), word.end(), [](QChar c) { return c.isLetter() && c.script() == QChar::Script_Cyrillic; });
+    const auto letters = std::count_if(word.begin(), word.end(), [](QChar c) { return c.isLetter(); });
+    return cyrillic >= 1 && letters >= 2 && 2 * letters >= word.size();
 }
 
 // A glyph of one of the two readings.
@@ -75,7 +88,7 @@ bool unsureOfAWord(tesseract::TessBaseAPI& engine)
         if (it->Empty(tesseract::RIL_WORD))
             continue;
         const std::unique_ptr<char[]> utf8(it->GetUTF8Text(tesseract::RIL_WORD));
-        if (it->Confidence(tesseract::RIL_WORD) < unsure && mostlyLetters(QString::fromUtf8(utf8.get())))
+        if (it->Confidence(tesseract::RIL_WORD) < unsure && wordOfLetters(QString::fromUtf8(utf8.get())))
             return true;
     } while (it->Next(tesseract::RIL_WORD));
     return false;
@@ -86,7 +99,7 @@ RecognizedLine withCyrillicWords(const RecognizedLine& first, const RecognizedLi
     QList<Placed> placed;
     QList<QRectF> spans;
     for (const Word& word : wordsOf(second.text)) {
-        if (!hasCyrillic(QStringView(second.text).sliced(word.start, word.end - word.start)))
+        if (!cyrillicWord(QStringView(second.text).sliced(word.start, word.end - word.start)))
             continue;
         QRectF span;
         for (const RecognizedGlyph& glyph : second.glyphs) {

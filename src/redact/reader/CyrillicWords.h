@@ -12,10 +12,10 @@ class TessBaseAPI;
 // words are taken from there.
 namespace CyrillicWords {
 
-// Whether the last reading on `engine` has a word mostly of letters it was unsure of.
+// Whether the last reading on `engine` has a word of letters it was unsure of.
 bool unsureOfAWord(tesseract::TessBaseAPI& engine);
 
-// The line as `first` read it, with each word `second` read with Cyrillic letters in it in
+// The line as `first` read it, with each word of letters `second` read with Cyrillic ones in
 // place of the characters `first` read there (those whose boxes' centres it covers), set apart
 // by a blank. Numbers, signs and Latin words stay as `first` read them.
 RecognizedLine withCyrillicWords(const RecognizedLine& first, const RecognizedLine& second);
