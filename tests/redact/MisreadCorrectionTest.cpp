@@ -81,6 +81,7 @@ const Case cases[] = {
     {u"release 1.25e-3 of build-2e", u"release 1.25e-3 of build-2e"},
     {u"c4f9a1¤ and a¤345bc", u"c4f9a12 and a2345bc"},
     {u"Є 2 999,90 and 1 500е", u"€ 2 999,90 and 1 500₴"},
+    {u"+48 397 779 520 | 44e", u"+48 397 779 520 | 44₴"},
     // An amount already followed by its currency: a 2 or a mark after its decimals is its own.
     {u"4.792 EUR from", u"4.792 EUR from"},
     {u"189,78¤ USD", u"189,782 USD"},

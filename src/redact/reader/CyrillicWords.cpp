@@ -53,9 +53,14 @@ QList<Word> wordsOf(const QString& text)
 // A Cyrillic letter in it, two letters at least, and letters for at least half of it: a sign
 // or a number the Cyrillic models read with a letter in it ("₴" as "г", "₴820,37" as
 // "е820,37", "№" as "Ме") is the first reading's to say.
+bool isCyrillicLetter(QChar c)
+{
+    return c.isLetter() && c.script() == QChar::Script_Cyrillic;
+}
+
 bool cyrillicWord(QStringView word)
 {
-    const auto cyrillic = std::count_if(word.begin(), word.end(), [](QChar c) { return c.isLetter() && c.script() == QChar::Script_Cyrillic; });
+    const auto cyrillic = std::count_if(word.begin(), word.end(), isCyrillicLetter);
     const auto letters = std::count_if(word.begin(), word.end(), [](QChar c) { return c.isLetter(); });
     return cyrillic >= 1 && letters >= 2 && 2 * letters >= word.size();
 }
@@ -96,26 +101,39 @@ bool unsureOfAWord(tesseract::TessBaseAPI& engine)
 
 RecognizedLine withCyrillicWords(const RecognizedLine& first, const RecognizedLine& second)
 {
+    const auto within = [](const RecognizedGlyph& glyph, const QRectF& span) {
+        return span.left() <= glyph.box.center().x() && glyph.box.center().x() <= span.right();
+    };
+    // Where the first reading has Cyrillic letters already, it read them, or its corrections
+    // wrote them from their known misreads ("грн" from "rpH", which the second read "гри").
+    const auto firstHasCyrillic = [&](const QRectF& span) {
+        return std::any_of(first.glyphs.begin(), first.glyphs.end(), [&](const RecognizedGlyph& glyph) {
+            const QStringView text = QStringView(first.text).sliced(glyph.start, glyph.length);
+            return within(glyph, span) && std::any_of(text.begin(), text.end(), isCyrillicLetter);
+        });
+    };
     QList<Placed> placed;
     QList<QRectF> spans;
     for (const Word& word : wordsOf(second.text)) {
         if (!cyrillicWord(QStringView(second.text).sliced(word.start, word.end - word.start)))
             continue;
+        QList<Placed> glyphs;
         QRectF span;
         for (const RecognizedGlyph& glyph : second.glyphs) {
             if (glyph.start >= word.start && glyph.start < word.end) {
                 span |= glyph.box;
-                placed << Placed{&second, glyph};
+                glyphs << Placed{&second, glyph};
             }
         }
-        if (!span.isEmpty())
-            spans << span;
+        if (span.isEmpty() || firstHasCyrillic(span))
+            continue;
+        placed << glyphs;
+        spans << span;
     }
     if (spans.isEmpty())
         return first;
     for (const RecognizedGlyph& glyph : first.glyphs) {
-        const double centre = glyph.box.center().x();
-        if (std::none_of(spans.begin(), spans.end(), [&](const QRectF& span) { return span.left() <= centre && centre <= span.right(); }))
+        if (std::none_of(spans.begin(), spans.end(), [&](const QRectF& span) { return within(glyph, span); }))
             placed << Placed{&first, glyph};
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.glyph.box.center().x() < b.glyph.box.center().x(); });

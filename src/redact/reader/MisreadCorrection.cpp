@@ -134,9 +134,10 @@ const QList<SignMisread>& signMisreads()
         rule(u"(?<=\\d) ?(?<sign>S)\\$", u"$"),
         // The hryvnia sign after an amount as a mark of about its shape; not the first letter of a
         // hyphenated word ("4 E-mail"). An e, a letter of hexadecimal numbers, glued to digits
-        // only where the amount shows it is one.
+        // only where the amount shows it is one, or is too short for a hash of digits and an e
+        // ("904121e") and is not the end of a name ("build-2e").
         rule(STARTS_AMOUNT AMOUNT " ?(?<sign>[@&=¢])" ENDS_AMOUNT NO_CURRENCY_AFTER, u"₴"),
-        rule(STARTS_AMOUNT u"(?:" SHAPED_AMOUNT " ?|\\d+ )(?<sign>[еeєЄ])" ENDS_AMOUNT NO_CURRENCY_AFTER, u"₴"),
+        rule(STARTS_AMOUNT u"(?:" SHAPED_AMOUNT " ?|(?<!\\w-)\\d{1,5}|\\d+ )(?<sign>[еeєЄ])" ENDS_AMOUNT NO_CURRENCY_AFTER, u"₴"),
         // ... or as a 2: set apart after groups of three, or right after the two decimals; never
         // where it could be the amount's own last digit, nor before a percent sign.
         rule(STARTS_AMOUNT u"(?:\\d{1,3}(?:" GROUP "\\d{3})+ |\\d{1,3}(?:" GROUP "\\d{3})*[.,]\\d\\d ?)(?<sign>2)(?![\\p{L}\\d%])(?![.,]\\d)" NO_CURRENCY_AFTER, u"₴"),
