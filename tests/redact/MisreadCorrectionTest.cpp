@@ -108,6 +108,11 @@ const Case cases[] = {
     {u"pavLenko.iryna@out^look.com", u"pavLenko.iryna@outlook.com"},
     {u"Менеджер: оlena@ukr.nеt", u"Менеджер: olena@ukr.net"},
     {u"Менеджер олена", u"Менеджер олена"},
+    // ... and one blank inside the domain, which a monospace font's narrow letters leave room
+    // for, where a mail domain's last name ends it; not a blank between words after an address.
+    {u"accepted £880.69 from skowalski@examp le. org", u"accepted £880.69 from skowalski@example.org"},
+    {u"write to support@ukr.net or visit shop. org", u"write to support@ukr.net or visit shop. org"},
+    {u"a@host name. txt", u"a@host name. txt"},
     // ... and digits in the last name, which has letters only, written as the letters they
     // resemble.
     {u"3,Sophie Novak, sophie-novak@wp.p1,+44", u"3,Sophie Novak, sophie-novak@wp.pl,+44"},

@@ -1,5 +1,7 @@
 #include "redact/reader/MisreadCorrection.h"
 
+#include "redact/reader/BrokenAddress.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
@@ -269,6 +271,14 @@ void mendEmails(const RecognizedLine& line, Pieces& pieces)
         tight += piece.front();
     for (const qsizetype at : narrowBlanks(line))
         tight[at] = QChar(0x2060); // a joiner the shape takes as part of a word
+    // A monospace font sets each letter in a cell of its own, and the reader may take the room
+    // between two narrow letters for a blank, in the domain too ("examp le. org"): one blank in
+    // a domain's first name, where a mail domain's last name follows, is taken out.
+    static const QRegularExpression splitDomain(QStringLiteral(u"@ ?[\\w\\-\u2060]+(?<blank> )[\\w\\-\u2060]+ ?\\. ?(?:")
+            + mailTopLevelNames + QStringLiteral(u")(?![\\w.])"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    for (auto split = splitDomain.globalMatch(tight); split.hasNext();)
+        tight[split.next().capturedStart(u"blank")] = QChar(0x2060);
     // A monospace font sets a dot in a full cell, and the reader takes the room after it for a
     // blank: in the name before "@" too.
     static const QRegularExpression shape(QStringLiteral(u"[\\w.%+\\-\u2060]+(?:\\. [\\w%+\\-\u2060]+)* ?@ ?[\\w\\-\u2060]+(?: ?\\. ?(?<last>[\\w\\-\u2060]+))+"),
