@@ -18,6 +18,8 @@ const Case cases[] = {
     // Cyrillic read as Latin letters and glued to the address after it.
     {u"nuwitt Ha_zakaz@ozon.ru", u"пишіть на zakaz@ozon.ru", u"пишіть на zakaz@ozon.ru"},
     {u"Hanuwwte Ham Ha_info@shop.ru", u"Напишите нам на info@shop.ru", u"Напишите нам на info@shop.ru"},
+    // ... where the second reading glued them too, apart where the picture shows a blank.
+    {u"nowta_jan@ukr.net", u"пошта_jan@ukr.net", u"пошта jan@ukr.net"},
     // Numbers and signs as the first reading has them (corrected as the misreads it makes), the
     // words of letters around them from the second.
     {u"onnayeHo: ₴128.", u"оплачено: _128.", u"оплачено: ₴128."},

@@ -65,21 +65,40 @@ bool cyrillicWord(QStringView word)
     return cyrillic >= 1 && letters >= 2 && 2 * letters >= word.size();
 }
 
-// A glyph of one of the two readings.
+// A glyph of one of the two readings, and whether it is of a Cyrillic word of the second.
 struct Placed {
     const RecognizedLine* line;
     RecognizedGlyph glyph;
+    bool run = false;
 };
 
+// Two glyphs this far apart, in parts of the line's middle glyph height, have a blank between
+// them.
+constexpr double blankGap = 0.45;
+
+double middleHeight(const RecognizedLine& line)
+{
+    QList<double> heights;
+    for (const RecognizedGlyph& glyph : line.glyphs)
+        heights << glyph.box.height();
+    if (heights.isEmpty())
+        return 0;
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    return heights[heights.size() / 2];
+}
+
 // What stands between two glyphs next to each other: within one reading what it wrote between
-// them (a blank, a character it gave no box), a blank where one reading gives way to the
-// other.
-QString between(const Placed& before, const Placed& after)
+// them (a blank, a character it gave no box), or a blank where the second wrote none but the
+// glyphs stand a blank apart (Cyrillic glued to an address: "поштаjan@ukr.net"); a blank where
+// one reading gives way to the other.
+QString between(const Placed& before, const Placed& after, double secondBlank)
 {
     const qsizetype gapStart = before.glyph.start + before.glyph.length;
-    if (before.line == after.line && after.glyph.start >= gapStart)
-        return before.line->text.mid(gapStart, after.glyph.start - gapStart);
-    return QStringLiteral(" ");
+    if (before.line != after.line || after.glyph.start < gapStart)
+        return QStringLiteral(" ");
+    const QString written = before.line->text.mid(gapStart, after.glyph.start - gapStart);
+    const bool unwrittenBlank = written.isEmpty() && before.run && after.glyph.box.left() - before.glyph.box.right() > secondBlank;
+    return unwrittenBlank ? QStringLiteral(" ") : written;
 }
 
 }
@@ -122,7 +141,7 @@ RecognizedLine withCyrillicWords(const RecognizedLine& first, const RecognizedLi
         for (const RecognizedGlyph& glyph : second.glyphs) {
             if (glyph.start >= word.start && glyph.start < word.end) {
                 span |= glyph.box;
-                glyphs << Placed{&second, glyph};
+                glyphs << Placed{&second, glyph, true};
             }
         }
         if (span.isEmpty() || firstHasCyrillic(span))
@@ -140,7 +159,7 @@ RecognizedLine withCyrillicWords(const RecognizedLine& first, const RecognizedLi
     RecognizedLine merged;
     for (qsizetype i = 0; i < placed.size(); ++i) {
         if (i > 0)
-            merged.text += between(placed[i - 1], placed[i]);
+            merged.text += between(placed[i - 1], placed[i], blankGap * middleHeight(second));
         const Placed& here = placed[i];
         merged.glyphs << RecognizedGlyph{merged.text.size(), here.glyph.length, here.glyph.box};
         merged.text += here.line->text.mid(here.glyph.start, here.glyph.length);
