@@ -3,6 +3,7 @@
 #include <tesseract/baseapi.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace CyrillicWords {
@@ -11,6 +12,11 @@ namespace {
 
 // Under this confidence (0 to 100) a word is one the model could not make out.
 constexpr float unsure = 50;
+
+qsizetype letterCount(QStringView text)
+{
+    return std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
 
 // A word as a model writes one it does not know: letters, and digits for letters of like shape
 // ("Ao6poro" for "Доброго"), three letters at least and letters for at least half of it; the
@@ -23,7 +29,7 @@ bool wordOfLetters(const QString& word)
         core = core.sliced(1);
     while (!core.isEmpty() && core.back().isPunct())
         core.chop(1);
-    const auto letters = std::count_if(core.begin(), core.end(), [](QChar c) { return c.isLetter(); });
+    const qsizetype letters = letterCount(core);
     const bool lettersAndDigits = std::all_of(core.begin(), core.end(), [](QChar c) { return c.isLetterOrNumber(); });
     return lettersAndDigits && letters >= 3 && 2 * letters >= core.size();
 }
@@ -50,26 +56,24 @@ QList<Word> wordsOf(const QString& text)
     return words;
 }
 
-// A Cyrillic letter in it, two letters at least, and letters for at least half of it: a sign
-// or a number the Cyrillic models read with a letter in it ("₴" as "г", "₴820,37" as
-// "е820,37", "№" as "Ме") is the first reading's to say.
 bool isCyrillicLetter(QChar c)
 {
     return c.isLetter() && c.script() == QChar::Script_Cyrillic;
 }
 
+// A Cyrillic letter in it, two letters at least, and letters for at least half of it: a sign
+// or a number the Cyrillic models read with a letter in it ("₴" as "г", "₴820,37" as
+// "е820,37", "№" as "Ме") is the first reading's to say.
 bool cyrillicWord(QStringView word)
 {
-    const auto cyrillic = std::count_if(word.begin(), word.end(), isCyrillicLetter);
-    const auto letters = std::count_if(word.begin(), word.end(), [](QChar c) { return c.isLetter(); });
-    return cyrillic >= 1 && letters >= 2 && 2 * letters >= word.size();
+    const qsizetype letters = letterCount(word);
+    return std::any_of(word.begin(), word.end(), isCyrillicLetter) && letters >= 2 && 2 * letters >= word.size();
 }
 
-// A glyph of one of the two readings, and whether it is of a Cyrillic word of the second.
+// A glyph of one of the two readings.
 struct Placed {
     const RecognizedLine* line;
     RecognizedGlyph glyph;
-    bool run = false;
 };
 
 // Two glyphs this far apart, in parts of the line's middle glyph height, have a blank between
@@ -88,17 +92,15 @@ double middleHeight(const RecognizedLine& line)
 }
 
 // What stands between two glyphs next to each other: within one reading what it wrote between
-// them (a blank, a character it gave no box), or a blank where the second wrote none but the
-// glyphs stand a blank apart (Cyrillic glued to an address: "поштаjan@ukr.net"); a blank where
-// one reading gives way to the other.
-QString between(const Placed& before, const Placed& after, double secondBlank)
+// them (a blank, a character it gave no box), or a blank where it wrote none but the glyphs
+// stand more than `unwrittenBlank` apart; a blank where one reading gives way to the other.
+QString between(const Placed& before, const Placed& after, double unwrittenBlank)
 {
     const qsizetype gapStart = before.glyph.start + before.glyph.length;
     if (before.line != after.line || after.glyph.start < gapStart)
         return QStringLiteral(" ");
     const QString written = before.line->text.mid(gapStart, after.glyph.start - gapStart);
-    const bool unwrittenBlank = written.isEmpty() && before.run && after.glyph.box.left() - before.glyph.box.right() > secondBlank;
-    return unwrittenBlank ? QStringLiteral(" ") : written;
+    return written.isEmpty() && after.glyph.box.left() - before.glyph.box.right() > unwrittenBlank ? QStringLiteral(" ") : written;
 }
 
 }
@@ -141,7 +143,7 @@ RecognizedLine withCyrillicWords(const RecognizedLine& first, const RecognizedLi
         for (const RecognizedGlyph& glyph : second.glyphs) {
             if (glyph.start >= word.start && glyph.start < word.end) {
                 span |= glyph.box;
-                glyphs << Placed{&second, glyph, true};
+                glyphs << Placed{&second, glyph};
             }
         }
         if (span.isEmpty() || firstHasCyrillic(span))
@@ -156,10 +158,13 @@ RecognizedLine withCyrillicWords(const RecognizedLine& first, const RecognizedLi
             placed << Placed{&first, glyph};
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.glyph.box.center().x() < b.glyph.box.center().x(); });
+    // The second reading glues Cyrillic words to an address at times as well ("поштаjan@ukr.net"):
+    // they are set apart where the picture shows a blank. The first reading's blanks are its own.
+    const double secondBlank = blankGap * middleHeight(second);
     RecognizedLine merged;
     for (qsizetype i = 0; i < placed.size(); ++i) {
         if (i > 0)
-            merged.text += between(placed[i - 1], placed[i], blankGap * middleHeight(second));
+            merged.text += between(placed[i - 1], placed[i], placed[i - 1].line == &second ? secondBlank : std::numeric_limits<double>::infinity());
         const Placed& here = placed[i];
         merged.glyphs << RecognizedGlyph{merged.text.size(), here.glyph.length, here.glyph.box};
         merged.text += here.line->text.mid(here.glyph.start, here.glyph.length);
