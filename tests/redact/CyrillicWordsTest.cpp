@@ -27,8 +27,10 @@ const Case cases[] = {
     {u"onnayeHo: 880 ₴.", u"оплачено: 880 г.", u"оплачено: 880 ₴."},
     {u"accepted ₴820,37 from", u"accepted е820,37 from", u"accepted ₴820,37 from"},
     {u"3amoBneHHa Ne65465", u"Замовлення Ме65465", u"Замовлення Ne65465"},
-    // Cyrillic letters the first reading has, or its corrections wrote, stay.
+    // Cyrillic letters the first reading has, or its corrections wrote, stay, and so do its
+    // digits.
     {u"80 295,11 грн", u"80 295,11 гри", u"80 295,11 грн"},
+    {u"Iryna, ₴89 479 74 31", u"Iryna, ₴89 479 та 31", u"Iryna, ₴89 479 74 31"},
     // A line in Latin letters stays as it was read first, whatever the second reading made of it.
     {u"accepted 498 zt from a@b.pl", u"accepted 498 21 from a@b.pl", u"accepted 498 zt from a@b.pl"},
 };

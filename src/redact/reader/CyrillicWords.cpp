@@ -126,12 +126,15 @@ RecognizedLine withCyrillicWords(const RecognizedLine& first, const RecognizedLi
         return span.left() <= glyph.box.center().x() && glyph.box.center().x() <= span.right();
     };
     // Where the first reading has Cyrillic letters already, it read them, or its corrections
-    // wrote them from their known misreads ("грн" from "rpH", which the second read "гри").
-    const auto firstHasCyrillic = [&](const QRectF& span) {
-        return std::any_of(first.glyphs.begin(), first.glyphs.end(), [&](const RecognizedGlyph& glyph) {
-            const QStringView text = QStringView(first.text).sliced(glyph.start, glyph.length);
-            return within(glyph, span) && std::any_of(text.begin(), text.end(), isCyrillicLetter);
-        });
+    // wrote them from their known misreads ("грн" from "rpH", which the second read "гри");
+    // where it read digits for the most part, they are digits ("74" of a phone read "та").
+    const auto firstKeeps = [&](const QRectF& span) {
+        QString read;
+        for (const RecognizedGlyph& glyph : first.glyphs) {
+            if (within(glyph, span))
+                read += first.text.mid(glyph.start, glyph.length);
+        }
+        return std::any_of(read.begin(), read.end(), isCyrillicLetter) || 2 * letterCount(read) < read.size();
     };
     QList<Placed> placed;
     QList<QRectF> spans;
@@ -146,7 +149,7 @@ RecognizedLine withCyrillicWords(const RecognizedLine& first, const RecognizedLi
                 glyphs << Placed{&second, glyph};
             }
         }
-        if (span.isEmpty() || firstHasCyrillic(span))
+        if (span.isEmpty() || firstKeeps(span))
             continue;
         placed << glyphs;
         spans << span;

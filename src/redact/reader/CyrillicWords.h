@@ -16,8 +16,9 @@ namespace CyrillicWords {
 bool unsureOfAWord(tesseract::TessBaseAPI& engine);
 
 // The line as `first` read it, with each word of letters `second` read with Cyrillic ones in
-// place of the characters `first` read there (those whose boxes' centres it covers), set apart
-// by a blank. Numbers, signs and Latin words stay as `first` read them.
+// place of the letters `first` read there (the characters whose boxes' centres it covers), set
+// apart by a blank. Where `first` has Cyrillic letters there, or digits for the most part, it
+// keeps them; its numbers and signs stay as it read and corrected them.
 RecognizedLine withCyrillicWords(const RecognizedLine& first, const RecognizedLine& second);
 
 }
