@@ -113,6 +113,10 @@ const Case cases[] = {
     {u"accepted £880.69 from skowalski@examp le. org", u"accepted £880.69 from skowalski@example.org"},
     {u"write to support@ukr.net or visit shop. org", u"write to support@ukr.net or visit shop. org"},
     {u"a@host name. txt", u"a@host name. txt"},
+    // ... and a dot read as a dash after a blank before a mail domain's last name.
+    {u"657 | Lysenko41@up -pl | +48", u"657 | Lysenko41@up.pl | +48"},
+    {u"657 | Lysenko41@up^-pl | +48", u"657 | Lysenko41@up.pl | +48"},
+    {u"ask a@my-site.com or b@x -ray", u"ask a@my-site.com or b@x -ray"},
     // ... and digits in the last name, which has letters only, written as the letters they
     // resemble.
     {u"3,Sophie Novak, sophie-novak@wp.p1,+44", u"3,Sophie Novak, sophie-novak@wp.pl,+44"},

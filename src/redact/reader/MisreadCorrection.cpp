@@ -279,6 +279,16 @@ void mendEmails(const RecognizedLine& line, Pieces& pieces)
         QRegularExpression::UseUnicodePropertiesOption);
     for (auto split = splitDomain.globalMatch(tight); split.hasNext();)
         tight[split.next().capturedStart(u"blank")] = QChar(0x2060);
+    // ... and may read the dot in its cell as a dash after a blank ("lysenko41@up -pl"): no
+    // domain has a blank before a dash, and there it is the dot before the last name.
+    static const QRegularExpression dashForDot(QStringLiteral(u"@ ?[\\w\\-\u2060]+[ \u2060](?<dash>-)(?:") + mailTopLevelNames
+            + QStringLiteral(u")(?![\\w.])"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    for (auto dash = dashForDot.globalMatch(tight); dash.hasNext();) {
+        const qsizetype at = dash.next().capturedStart(u"dash");
+        tight[at] = QLatin1Char('.');
+        pieces[at] = QStringLiteral(".");
+    }
     // A monospace font sets a dot in a full cell, and the reader takes the room after it for a
     // blank: in the name before "@" too.
     static const QRegularExpression shape(QStringLiteral(u"[\\w.%+\\-\u2060]+(?:\\. [\\w%+\\-\u2060]+)* ?@ ?[\\w\\-\u2060]+(?: ?\\. ?(?<last>[\\w\\-\u2060]+))+"),
