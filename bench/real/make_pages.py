@@ -109,16 +109,42 @@ def profile(r):
             f"<p>Reference {r.randint(100000, 9999999)} · backup phone {phone(r)}</p><p>Last payment {html.escape(amount(r))}</p>")
 
 
+def ticket(r):
+    """A support ticket in Ukrainian: the values sit in running Cyrillic text."""
+    lines = [f"Доброго дня! Пишіть на {email(r)} або телефонуйте {phone(r)}.",
+             f"Замовлення №{r.randint(10000, 99999)} від {decoy(r)} оплачено: {html.escape(amount(r))}.",
+             f"Повернення коштів на картку {card(r)} займе {r.randint(2, 14)} днів.",
+             f"Менеджер {person(r)}, пошта {email(r)}, версія застосунку {decoy(r)}.",
+             f"Рахунок {account(r)}, залишок {html.escape(amount(r))}, знижка {r.randint(5, 30)}%."]
+    r.shuffle(lines)
+    return f"<h1>Звернення #{r.randint(1000, 9999)}</h1>" + "".join(f"<p>{line}</p>" for line in lines)
+
+
+def order(r):
+    """An order confirmation in Russian, the same values in running text."""
+    lines = [f"Напишите нам на {email(r)} или позвоните {phone(r)} после {decoy(r)}.",
+             f"Сумма заказа {html.escape(amount(r))}, доставка {html.escape(amount(r))}.",
+             f"Оплата картой {card(r)} прошла {decoy(r)}.",
+             f"Получатель {person(r)}, телефон {phone(r)}, индекс {r.randint(10000, 99999)}.",
+             f"Вопросы по счёту {account(r)} — на почту {email(r)}."]
+    r.shuffle(lines)
+    return f"<h1>Заказ {r.randint(100000, 999999)}</h1>" + "".join(f"<p>{line}</p>" for line in lines)
+
+
 KINDS = {"invoice": invoice, "statement": statement, "webmail": webmail, "chat": chat, "checkout": checkout, "profile": profile}
+# Pages in running Cyrillic text, drawn after the others from a stream of their own so that
+# adding them left every other page of a seed as it was.
+CYRILLIC_KINDS = {"ticket": ticket, "order": order}
 
 
 def page(r, kind, font, size, dark):
+    content = {**KINDS, **CYRILLIC_KINDS}[kind](r)
     colours = ("#1e1f22", "#e6e6e6", "#9a9aa0", "#2b2d31") if dark else ("#ffffff", "#202124", "#6b6f76", "#f1f3f4")
     style = (f"body{{margin:24px;background:{colours[0]};color:{colours[1]};font-family:'{font}';font-size:{size}px}}"
              f"h1{{font-size:{size + 8}px}} .dim{{color:{colours[2]}}} table{{border-collapse:collapse}}"
              f"td,th{{padding:4px 14px;text-align:left}} .n{{text-align:right}} .mail{{padding:8px 0}}"
              f".bubble{{background:{colours[3]};border-radius:12px;padding:6px 12px;margin:6px 0;display:inline-block;clear:both;float:left}}")
-    return (f"<!doctype html><html><head><meta charset=utf-8><style>{style}</style></head><body>{KINDS[kind](r)}"
+    return (f"<!doctype html><html><head><meta charset=utf-8><style>{style}</style></head><body>{content}"
             f"<pre id=truth style='display:none'></pre><script>{SCRIPT}</script></body></html>")
 
 
@@ -138,9 +164,11 @@ def write_screens(folder, listing, screens):
 
 def main():
     folder, seed = sys.argv[1], int(sys.argv[2])
-    r = random.Random(seed)
     screens = []
-    for index, kind in enumerate(list(KINDS) * 2):
+    latin = random.Random(seed)
+    cyrillic = random.Random(f"{seed}-cyrillic")
+    for index, kind in enumerate(list(KINDS) * 2 + list(CYRILLIC_KINDS) * 2):
+        r = latin if kind in KINDS else cyrillic
         dark = index % 2 == 1
         scale = 1 if (index // 2) % 2 == 0 else 2
         font = r.choice(FONTS)

@@ -71,6 +71,17 @@ const Case cases[] = {
     {u"4 E-mail", u"4 E-mail"},
     {u"4 e-mail: a@b.co", u"4 e-mail: a@b.co"},
     {u"2625¢", u"2625₴"},
+    // Git hashes, identifiers, versions and numbers in scientific notation: an e or a 2 among
+    // letters and digits is part of the token, whatever the picture shows.
+    {u"a3f9c2e Fix rounding of refunds", u"a3f9c2e Fix rounding of refunds"},
+    {u"7b4e10e Bump version", u"7b4e10e Bump version"},
+    {u"e5a1b2c Merge pull request #88", u"e5a1b2c Merge pull request #88"},
+    {u"commit 904121e", u"commit 904121e"},
+    {u"e2e tests, cell E12, id25e", u"e2e tests, cell E12, id25e"},
+    {u"release 1.25e-3 of build-2e", u"release 1.25e-3 of build-2e"},
+    {u"c4f9a1¤ and a¤345bc", u"c4f9a12 and a2345bc"},
+    {u"Є 2 999,90 and 1 500е", u"€ 2 999,90 and 1 500₴"},
+    {u"+48 397 779 520 | 44e", u"+48 397 779 520 | 44₴"},
     // An amount already followed by its currency: a 2 or a mark after its decimals is its own.
     {u"4.792 EUR from", u"4.792 EUR from"},
     {u"189,78¤ USD", u"189,782 USD"},
@@ -97,6 +108,15 @@ const Case cases[] = {
     {u"pavLenko.iryna@out^look.com", u"pavLenko.iryna@outlook.com"},
     {u"Менеджер: оlena@ukr.nеt", u"Менеджер: olena@ukr.net"},
     {u"Менеджер олена", u"Менеджер олена"},
+    // ... and one blank inside the domain, which a monospace font's narrow letters leave room
+    // for, where a mail domain's last name ends it; not a blank between words after an address.
+    {u"accepted £880.69 from skowalski@examp le. org", u"accepted £880.69 from skowalski@example.org"},
+    {u"write to support@ukr.net or visit shop. org", u"write to support@ukr.net or visit shop. org"},
+    {u"a@host name. txt", u"a@host name. txt"},
+    // ... and a dot read as a dash after a blank before a mail domain's last name.
+    {u"657 | Lysenko41@up -pl | +48", u"657 | Lysenko41@up.pl | +48"},
+    {u"657 | Lysenko41@up^-pl | +48", u"657 | Lysenko41@up.pl | +48"},
+    {u"ask a@my-site.com or b@x -ray", u"ask a@my-site.com or b@x -ray"},
     // ... and digits in the last name, which has letters only, written as the letters they
     // resemble.
     {u"3,Sophie Novak, sophie-novak@wp.p1,+44", u"3,Sophie Novak, sophie-novak@wp.pl,+44"},

@@ -1,5 +1,7 @@
 #include "redact/reader/MisreadCorrection.h"
 
+#include "redact/reader/BrokenAddress.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
@@ -98,11 +100,17 @@ struct SignMisread {
 #define AMOUNT u"\\d+(?:[ .,\u00a0\u202f]\\d{3})*(?:[.,]\\d\\d)?"
 // Blanks and marks that group an amount's digits.
 #define GROUP u"[ .,\u00a0\u202f]"
+// An amount that shows it is one, with groups or decimals: digits alone may be a hexadecimal
+// number or an identifier's ("904121e", "E12").
+#define SHAPED_AMOUNT u"(?:\\d+(?:" GROUP "\\d{3})+(?:[.,]\\d\\d)?|\\d+[.,]\\d\\d)"
 // A currency after an amount, as written or as the models misread it (the misread forms are
 // restored below: until then they say as much as the signs).
 #define CURRENCY_AFTER u"\\s?(?:грн|₴|\\$|€|£|USD|UAH|EUR|PLN|zł|(?:[rгt\\[][pр][hнnxuк]{0,2}|z[tl1ir]|p[i1]n)(?![\\p{L}]))"
-// Not inside a number, nor after a sign that already says the currency.
-#define STARTS_AMOUNT u"(?<![\\d.,])(?<![$€£₴єЄ] )(?<![$€£₴єЄ])"
+// Not inside a number or a word (a git hash, an identifier: "c4f9a12"), nor after a sign that
+// already says the currency.
+#define STARTS_AMOUNT u"(?<![\\w.,])(?<![$€£₴єЄ] )(?<![$€£₴єЄ])"
+// An amount's end: no more of a number, nor of a word ("e5a1b2c"), nor an exponent's digits.
+#define ENDS_AMOUNT u"(?![\\w])(?![.,]\\d)(?!-[\\w])"
 // Not the next group of a run of digit groups (a phone, a card number).
 #define NOT_NEXT_GROUP u"(?<!\\d[ .,\u00a0\u202f])"
 // An amount followed by its currency has no sign of its own before it.
@@ -127,17 +135,21 @@ const QList<SignMisread>& signMisreads()
         // The dollar sign with a stray S before it.
         rule(u"(?<=\\d) ?(?<sign>S)\\$", u"$"),
         // The hryvnia sign after an amount as a mark of about its shape; not the first letter of a
-        // hyphenated word ("4 E-mail").
-        rule(u"(?<![\\d.,])" AMOUNT " ?(?<sign>[@&=еeєЄ¢])(?![\\p{L}\\d])(?!-\\p{L})" NO_CURRENCY_AFTER, u"₴"),
+        // hyphenated word ("4 E-mail"). An e, a letter of hexadecimal numbers, glued to digits
+        // only where the amount shows it is one, or is too short for a hash of digits and an e
+        // ("904121e") and is not the end of a name ("build-2e").
+        rule(STARTS_AMOUNT AMOUNT " ?(?<sign>[@&=¢])" ENDS_AMOUNT NO_CURRENCY_AFTER, u"₴"),
+        rule(STARTS_AMOUNT u"(?:" SHAPED_AMOUNT " ?|(?<!\\w-)\\d{1,5}|\\d+ )(?<sign>[еeєЄ])" ENDS_AMOUNT NO_CURRENCY_AFTER, u"₴"),
         // ... or as a 2: set apart after groups of three, or right after the two decimals; never
         // where it could be the amount's own last digit, nor before a percent sign.
         rule(STARTS_AMOUNT u"(?:\\d{1,3}(?:" GROUP "\\d{3})+ |\\d{1,3}(?:" GROUP "\\d{3})*[.,]\\d\\d ?)(?<sign>2)(?![\\p{L}\\d%])(?![.,]\\d)" NO_CURRENCY_AFTER, u"₴"),
         // The hryvnia sign before an amount that has no sign after it: the mark; or a 2 glued to a
         // first group that would then have four digits, or set apart before an amount with groups
         // or decimals.
-        rule(STARTS_AMOUNT u"(?<![\\w])(?<sign>[@&=еeєЄ]) ?(?=" AMOUNT "(?!\\d)(?!" CURRENCY_AFTER "))", u"₴"),
-        rule(STARTS_AMOUNT NOT_NEXT_GROUP u"(?<![\\w])(?<sign>2)(?=\\d{3}" GROUP "\\d{3}(?!\\d)(?:" GROUP "\\d{3})*(?:[.,]\\d\\d)?(?!\\d)(?!" CURRENCY_AFTER "))", u"₴"),
-        rule(STARTS_AMOUNT NOT_NEXT_GROUP u"(?<![\\w])(?<sign>2) (?=\\d{1,3}(?:(?:" GROUP "\\d{3})+(?:[.,]\\d\\d)?|[.,]\\d\\d)(?![\\d.,])(?!" CURRENCY_AFTER "))", u"₴"),
+        rule(STARTS_AMOUNT u"(?<sign>[@&=]) ?(?=" AMOUNT ENDS_AMOUNT "(?!" CURRENCY_AFTER "))", u"₴"),
+        rule(STARTS_AMOUNT u"(?<sign>[еeєЄ]) ?(?=" SHAPED_AMOUNT ENDS_AMOUNT "(?!" CURRENCY_AFTER "))", u"₴"),
+        rule(STARTS_AMOUNT NOT_NEXT_GROUP u"(?<sign>2)(?=\\d{3}" GROUP "\\d{3}(?!\\d)(?:" GROUP "\\d{3})*(?:[.,]\\d\\d)?(?!\\d)(?!" CURRENCY_AFTER "))", u"₴"),
+        rule(STARTS_AMOUNT NOT_NEXT_GROUP u"(?<sign>2) (?=\\d{1,3}(?:(?:" GROUP "\\d{3})+(?:[.,]\\d\\d)?|[.,]\\d\\d)(?![\\d.,])(?!" CURRENCY_AFTER "))", u"₴"),
         // The euro sign as the Ukrainian Ye.
         rule(u"(?<=\\d) ?(?<sign>[Єє])(?![\\p{L}])", u"€"),
         rule(u"(?<![\\w.,])(?<sign>[Єє]) ?(?=\\d)", u"€"),
@@ -170,7 +182,7 @@ bool closesDecimals(const QString& text, qsizetype at)
 // currency or percent sign of its own after it.
 bool signBeforeAmount(const QString& text, qsizetype at)
 {
-    static const QRegularExpression before(QStringLiteral(NOT_NEXT_GROUP u"(?<![\\d.,]). ?" AMOUNT u"(?![\\d.,])(?!" CURRENCY_AFTER ")(?!\\s?%)"),
+    static const QRegularExpression before(QStringLiteral(NOT_NEXT_GROUP u"(?<![\\w.,]). ?" AMOUNT ENDS_AMOUNT u"(?!" CURRENCY_AFTER ")(?!\\s?%)"),
         QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption);
     return before.match(text, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption).hasMatch();
 }
@@ -198,8 +210,10 @@ bool opensSignedAmount(const QString& text, qsizetype at)
 
 #undef AMOUNT
 #undef GROUP
+#undef SHAPED_AMOUNT
 #undef CURRENCY_AFTER
 #undef STARTS_AMOUNT
+#undef ENDS_AMOUNT
 #undef NOT_NEXT_GROUP
 #undef NO_CURRENCY_AFTER
 
@@ -257,6 +271,24 @@ void mendEmails(const RecognizedLine& line, Pieces& pieces)
         tight += piece.front();
     for (const qsizetype at : narrowBlanks(line))
         tight[at] = QChar(0x2060); // a joiner the shape takes as part of a word
+    // A monospace font sets each letter in a cell of its own, and the reader may take the room
+    // between two narrow letters for a blank, in the domain too ("examp le. org"): one blank in
+    // a domain's first name, where a mail domain's last name follows, is taken out.
+    static const QRegularExpression splitDomain(QStringLiteral(u"@ ?[\\w\\-\u2060]+(?<blank> )[\\w\\-\u2060]+ ?\\. ?(?:")
+            + mailTopLevelNames + QStringLiteral(u")(?![\\w.])"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    for (auto split = splitDomain.globalMatch(tight); split.hasNext();)
+        tight[split.next().capturedStart(u"blank")] = QChar(0x2060);
+    // ... and may read the dot in its cell as a dash after a blank ("lysenko41@up -pl"): no
+    // domain has a blank before a dash, and there it is the dot before the last name.
+    static const QRegularExpression dashForDot(QStringLiteral(u"@ ?[\\w\\-\u2060]+[ \u2060](?<dash>-)(?:") + mailTopLevelNames
+            + QStringLiteral(u")(?![\\w.])"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    for (auto dash = dashForDot.globalMatch(tight); dash.hasNext();) {
+        const qsizetype at = dash.next().capturedStart(u"dash");
+        tight[at] = QLatin1Char('.');
+        pieces[at] = QStringLiteral(".");
+    }
     // A monospace font sets a dot in a full cell, and the reader takes the room after it for a
     // blank: in the name before "@" too.
     static const QRegularExpression shape(QStringLiteral(u"[\\w.%+\\-\u2060]+(?:\\. [\\w%+\\-\u2060]+)* ?@ ?[\\w\\-\u2060]+(?: ?\\. ?(?<last>[\\w\\-\u2060]+))+"),

@@ -4,6 +4,7 @@
 #include "redact/AutoRedact.h"
 #include "redact/reader/BrokenAddress.h"
 #include "redact/reader/ColumnGaps.h"
+#include "redact/reader/CyrillicWords.h"
 #include "redact/reader/InkBounds.h"
 #include "redact/reader/LineImage.h"
 #include "redact/reader/MisreadCorrection.h"
@@ -164,17 +165,31 @@ bool readsMoreOfTheNumber(const RecognizedLine& line, const RecognizedLine& wide
 
 // The line in `box`, its known misreads corrected; read again in `wider` (the box widened at
 // its ends) where it may have cut a sensitive number, and taken from there when that reads
-// more of the number's digits.
+// more of the number's digits; where `engine` was unsure of a word of letters, the reading
+// taken is read again by models that know Cyrillic, and takes the words they read in it.
 std::optional<RecognizedLine> readBox(tesseract::TessBaseAPI& engine, const QImage& grey, const QRect& box, const QRect& wider)
 {
     std::optional<RecognizedLine> line = readLine(engine, grey, box, 1);
+    const bool unsure = line && CyrillicWords::unsureOfAWord(engine);
+    QRect readIn = box;
+    int enlarge = 1;
     if (line && brokenAddress(line->text)) {
-        if (std::optional<RecognizedLine> enlarged = readLine(engine, grey, box, 2); enlarged && !brokenAddress(enlarged->text))
+        if (std::optional<RecognizedLine> enlarged = readLine(engine, grey, box, 2); enlarged && !brokenAddress(enlarged->text)) {
             line = enlarged;
+            enlarge = 2;
+        }
     }
     if (const CutEnd end = line && wider != box ? cutNumber(*line, box) : CutEnd::none; end != CutEnd::none) {
-        if (std::optional<RecognizedLine> widened = readLine(engine, grey, wider, 1); widened && readsMoreOfTheNumber(*line, *widened, end))
+        if (std::optional<RecognizedLine> widened = readLine(engine, grey, wider, 1); widened && readsMoreOfTheNumber(*line, *widened, end)) {
             line = widened;
+            readIn = wider;
+            enlarge = 1;
+        }
+    }
+    if (unsure) {
+        const TesseractEngines::Lease cyrillic = TesseractEngines::lease(TextBoxRecognizer::cyrillicLanguages);
+        if (const std::optional<RecognizedLine> second = cyrillic ? readLine(*cyrillic.get(), grey, readIn, enlarge) : std::nullopt)
+            line = CyrillicWords::withCyrillicWords(*line, *second);
     }
     return line;
 }

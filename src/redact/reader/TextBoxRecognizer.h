@@ -16,6 +16,10 @@ public:
     // them, "грн", comes back from the Latin letters it is read as; the Cyrillic model behind
     // English took about a third more time on the dense screens of bench/data.
     static constexpr const char* defaultLanguages = "eng";
+    // A line English was unsure of is read again with these, and takes the words they read in
+    // Cyrillic letters (see CyrillicWords). English first, so that the words it is sure of are
+    // read as the first reading reads them; Ukrainian for the others.
+    static constexpr const char* cyrillicLanguages = "eng+ukr";
 
     // `detector` must outlive the recogniser.
     explicit TextBoxRecognizer(const TextBoxDetector& detector, QByteArray languages = defaultLanguages);
