@@ -89,7 +89,7 @@ TEST(TextBoxRecognizer, CyrillicWordsBesideAnAddressStaySharp)
         const QRectF lastWordBefore = inkAt(line, lastWordStart, words.size() - lastWordStart);
         const QRectF firstWordAfter = inkAt(line, before.size() + address.size() + 1, 2);
         const QRectF addressInk = inkAt(line, before.size(), address.size());
-        const QList<QRectF> blurred = AutoRedact::detect(image, recognizer);
+        const QList<QRectF> blurred = AutoRedact::detect(image, 1, recognizer);
         EXPECT_TRUE(std::any_of(blurred.begin(), blurred.end(), [&](const QRectF& r) { return r.contains(addressInk.adjusted(2, 0, -2, 0)); }));
         for (const QRectF& word : {lastWordBefore, firstWordAfter})
             EXPECT_TRUE(std::none_of(blurred.begin(), blurred.end(), [&](const QRectF& r) { return r.intersects(word.adjusted(1, 1, -1, -1)); }));
