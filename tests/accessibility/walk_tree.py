@@ -184,13 +184,17 @@ def run(lang):
     image = os.path.join(WORK, "shot.png")
     write_png(image)
     environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+    log_path = os.path.join(WORK, f"tavelin-{lang}.log")
+    log = open(log_path, "w")
     program = subprocess.Popen([TAVELIN, "--open", image, "--settings"], env=environment,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                               stdout=log, stderr=subprocess.STDOUT)
     expected = EXPECTED[lang]
     try:
         app = wait_for(lambda: application(program.pid))
         check(app is not None, f"{lang}: the program is on the accessibility bus")
         if app is None:
+            print(f"the program {'ended with ' + str(program.poll()) if program.poll() is not None else 'still runs'};"
+                  f" its output:\n{open(log_path).read()}", flush=True)
             return
         editor = wait_for(lambda: frame(app, "Tavelin"))
         settings = wait_for(lambda: frame(app, expected["settings"]))
@@ -209,6 +213,10 @@ def run(lang):
             program.wait()
 
 
+# On a desktop the accessibility bus and its registry run before any program starts; here they
+# start on demand. Bring them up first: a program that asks for the bus while it is still
+# starting (slow on a loaded machine) can give up on accessibility for its whole life.
+check(wait_for(lambda: pyatspi.Registry.getDesktop(0).childCount >= 0), "the accessibility registry is up")
 for language in ("uk", "en"):
     run(language)
 print(f"{passed} passed, {len(failures)} failed")
