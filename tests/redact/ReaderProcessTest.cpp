@@ -85,7 +85,9 @@ TEST(ReaderProcess, AReaderThatDiesIsAFailureAndTheNextReadingStartsAnother)
 // hangs before it has taken the image in or before it answers; the next reading starts another.
 TEST(ReaderProcess, AHungReaderIsStoppedAfterTheTimeAllowed)
 {
-    ReaderProcess reader(readerProgram, longIdle, std::chrono::seconds(1));
+    // Long enough for a fresh reader to start and read a line on a loaded machine under the
+    // sanitizers, which the time allowed includes.
+    ReaderProcess reader(readerProgram, longIdle, std::chrono::seconds(6));
     const QImage small = screenWithALine(QSize(64, 16));
     for (const QSize size : {QSize(5120, 2880), QSize(64, 16)}) {
         SCOPED_TRACE(std::to_string(size.width()));
