@@ -66,7 +66,9 @@ wait_for() { for _ in $(seq 300); do eval "$1" && return 0; sleep 0.1; done; ech
 wait_for 'gdbus introspect --session --dest org.freedesktop.portal.Desktop --object-path /org/freedesktop/portal/desktop 2>/dev/null | grep -q org.freedesktop.portal.GlobalShortcuts'
 if [ "${SESSION_SHELL:-}" = plasma ]; then
   plasmashell --no-respawn > "$dir/plasmashell.log" 2>&1 &
-  wait_for '[ "$(qdbus org.kde.plasmashell /PlasmaShell org.kde.PlasmaShell.evaluateScript "print(panels().length)" 2>/dev/null)" -ge 1 ]'
+  # Without its panel the session is not the one asked for: it ends, and the start says why.
+  wait_for '[ "$(qdbus org.kde.plasmashell /PlasmaShell org.kde.PlasmaShell.evaluateScript "print(panels().length)" 2>/dev/null)" -ge 1 ]' \
+    || exit 1
 fi
 {
   for v in XDG_RUNTIME_DIR WAYLAND_DISPLAY DISPLAY XAUTHORITY DBUS_SESSION_BUS_ADDRESS XDG_SESSION_TYPE XDG_CURRENT_DESKTOP \
