@@ -1,5 +1,6 @@
 #include "ui/Toast.h"
 
+#include "system/CurrentDesktop.h"
 #include "system/WaylandDisplay.h"
 #include "ui/BottomLayerPicture.h"
 #include "ui/DesktopNotice.h"
@@ -75,11 +76,18 @@ public:
     // False when neither can be.
     [[nodiscard]] bool showNear(int distanceAboveBottom)
     {
-        if ((m_layer = BottomLayerPicture::create()) && m_layer->show(picture(), distanceAboveBottom))
-            return true;
-        m_layer.reset();
-        if (WaylandDisplay::isNamed())
+        if (WaylandDisplay::isNamed()) {
+            // Plasma's panels (5.27) are no layer surfaces: KWin keeps their space clear of
+            // windows alone, and a layer surface at the bottom sits on them. Plasma's own
+            // notifications keep clear of its panels.
+            if (CurrentDesktop::isPlasma())
+                return false;
+            m_layer = BottomLayerPicture::create();
+            if (m_layer && m_layer->show(picture(), distanceAboveBottom))
+                return true;
+            m_layer.reset();
             return false;
+        }
         placeOnPrimaryScreen(distanceAboveBottom);
         show();
         return true;

@@ -38,6 +38,7 @@ protected:
     void TearDown() override
     {
         qunsetenv("WAYLAND_DISPLAY");
+        qunsetenv("XDG_CURRENT_DESKTOP");
         for (QWidget* window : QApplication::topLevelWidgets())
             window->hide();
         Settings::resetToDefaults();
@@ -240,6 +241,36 @@ TEST_F(WaylandDesktopTest, NoticeWithoutALayerShellIsADesktopNotification)
     EXPECT_EQ(notice.title, "Link copied");
     EXPECT_EQ(notice.body, "https://l.example/a?b=1&amp;c=&lt;2&gt;");
     EXPECT_EQ(notice.timeoutMs, 2500);
+}
+
+// The notice's way follows the session, not the platform Qt talks to. On Wayland, Plasma (whose
+// panels a layer surface would cover, layer shell or not) and GNOME (no layer shell) show it as
+// the desktop's notification; on X11, Plasma's panels keep their space from windows, and the
+// notice is a window of its own.
+TEST_F(WaylandDesktopTest, NoticeWayFollowsTheSession)
+{
+    const struct {
+        const char* desktop;
+        bool isWayland;
+        bool isOwnWindow;
+    } cases[] = {{"KDE", true, false}, {"ubuntu:GNOME", true, false}, {"KDE", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.desktop) + (c.isWayland ? " on Wayland" : " on X11"));
+        qputenv("XDG_CURRENT_DESKTOP", c.desktop);
+        if (!c.isWayland)
+            qunsetenv("WAYLAND_DISPLAY");
+        FakeDesktop desktop(FakeDesktop::Shortcuts::takenAtCreation);
+        ASSERT_TRUE(desktop.isServing());
+        Toast::show("Link copied", c.desktop, std::chrono::minutes(10));
+        bool ownWindow = false;
+        for (const QWidget* window : QApplication::topLevelWidgets())
+            ownWindow = ownWindow || (window->objectName() == "Toast" && window->isVisible());
+        EXPECT_EQ(ownWindow, c.isOwnWindow);
+        if (!c.isOwnWindow) {
+            ASSERT_TRUE(runUntil([&] { return desktop.notices().size() == 1; }, waitLimitMs));
+            EXPECT_EQ(desktop.notices().constFirst().body, c.desktop);
+        }
+    }
 }
 
 }

@@ -2,6 +2,7 @@
 // GlobalShortcuts portal, and a press of the physical keys on the desktop's US layout reaches
 // the program.
 #include "support/KdeSession.h"
+#include "support/LinkServer.h"
 #include "support/RunUntil.h"
 #include "support/SamePixels.h"
 #include "support/SessionRequired.h"
@@ -28,10 +29,11 @@ public:
     static KdeSession& session() { return *s_session; }
 
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { startSession(KdeSession::Shell::kwinAlone); }
+    static void startSession(KdeSession::Shell shell)
     {
         if (!s_session)
-            s_session = std::make_unique<KdeSession>();
+            s_session = std::make_unique<KdeSession>(1, shell);
     }
     static void TearDownTestSuite() { s_session.reset(); }
 
@@ -46,10 +48,10 @@ protected:
     }
 
     // The settings a user of this desktop has after the first start: the no-tray notice seen.
-    static bool noticeSeen()
+    static bool noticeSeen(const KdeSession& desktop = session())
     {
-        return session().run("sh", {"-c", "mkdir -p ~/.config/Tavelin && printf '[General]\\nnoTrayNoticeShown=true\\n'"
-                                          " > ~/.config/Tavelin/Tavelin.conf"}).exitCode == 0;
+        return desktop.run("sh", {"-c", "mkdir -p ~/.config/Tavelin && printf '[General]\\nnoTrayNoticeShown=true\\n'"
+                                        " > ~/.config/Tavelin/Tavelin.conf"}).exitCode == 0;
     }
     static QString shortcutsFile() { return session().home() + "/.config/kglobalshortcutsrc"; }
     static QByteArray heldShortcuts()
@@ -124,8 +126,7 @@ TEST_F(KdeDesktop, ShotsAreTheDesktopsPixelsAtItsScale)
         std::unique_ptr<KdeSession> scaled = scale == 1 ? nullptr : std::make_unique<KdeSession>(scale);
         KdeSession& desktop = scaled ? *scaled : session();
         ASSERT_TRUE(desktop.isRunning()) << desktop.failure().toStdString();
-        ASSERT_TRUE(desktop.run("sh", {"-c", "mkdir -p ~/.config/Tavelin && printf '[General]\\nnoTrayNoticeShown=true\\n'"
-                                             " > ~/.config/Tavelin/Tavelin.conf"}).exitCode == 0);
+        ASSERT_TRUE(noticeSeen(desktop));
         auto program = desktop.start(desktop.binDir() + "/tavelin", {});
         const auto editorShown = [&] { return desktop.window(appId, editorTitle).has_value(); };
         ASSERT_TRUE(runUntil([&] { return desktop.window(appId).has_value(); }, waitLimitMs, pollMs));
@@ -175,6 +176,47 @@ TEST_F(KdeDesktop, WindowsNameTheDesktopFileAndAPlainSecondStartShowsTheSettings
     EXPECT_TRUE(runUntil([&] { return session().window(appId, settingsTitle).has_value(); }, waitLimitMs, pollMs));
     for (const KdeSession::Window& window : session().windows())
         EXPECT_EQ(window.appId, appId) << window.title.toStdString();
+}
+
+// The desktop with plasmashell: its panel, and its notifications.
+class KdePlasmaDesktop : public KdeDesktop {
+protected:
+    static void SetUpTestSuite() { startSession(KdeSession::Shell::plasma); }
+};
+
+// Plasma's panels (5.27) are no layer surfaces, so KWin keeps nothing of the program's off them:
+// the "Link copied" notice is one of Plasma's own notifications, which it places clear of its
+// panel (here one of 100 points at the bottom).
+TEST_F(KdePlasmaDesktop, LinkNoticeIsPlasmasNotificationClearOfItsPanel)
+{
+    ASSERT_EQ(session().run("qdbus", {"org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell.evaluateScript",
+                                      "panels()[0].height = 100"}).exitCode, 0);
+    const auto shown = [&](const QString& kind) {
+        for (const KdeSession::Window& window : session().windows())
+            if (window.kind == kind)
+                return std::optional(window.frame);
+        return std::optional<QRect>();
+    };
+    std::optional<QRect> panel;
+    ASSERT_TRUE(runUntil([&] { return (panel = shown("dock")) && panel->height() == 100; }, waitLimitMs, pollMs));
+
+    LinkServer server([](const httplib::Request&, httplib::Response& response) {
+        response.set_content(R"({"url":"https://l.example/a1"})", "application/json");
+    });
+    ASSERT_TRUE(noticeSeen());
+    ASSERT_EQ(session().run("sh", {"-c", "printf 'shareServer=%s\\n' \"$0\" >> ~/.config/Tavelin/Tavelin.conf"
+                                         " && mkdir -p ~/.local/share/Tavelin"
+                                         " && (umask 077; printf key > ~/.local/share/Tavelin/share-token)",
+                                   server.address()}).exitCode, 0);
+    tavelin = session().start(session().binDir() + "/tavelin", {"--capture-full"});
+    ASSERT_TRUE(runUntil([&] { return session().window(appId, editorTitle).has_value(); }, waitLimitMs, pollMs));
+    ASSERT_TRUE(session().key("ctrl+l"));
+
+    std::optional<QRect> notice;
+    ASSERT_TRUE(runUntil([&] { return (notice = shown("notification")).has_value(); }, waitLimitMs, pollMs));
+    EXPECT_TRUE(QRect(0, 0, 1920, panel->top()).contains(*notice)) << notice->y() << " " << notice->height();
+    EXPECT_EQ(server.received().size(), 2u);
+    EXPECT_FALSE(session().window(appId, editorTitle).has_value());
 }
 
 }

@@ -11,14 +11,15 @@ const char* const windowsScript = R"(var list = workspace.clientList();
 var out = [];
 for (var i = 0; i < list.length; ++i) {
   var c = list[i], g = c.frameGeometry;
-  out.push({title: c.caption, app_id: c.desktopFileName, frame: [g.x, g.y, g.width, g.height], focus: c.active});
+  out.push({title: c.caption, app_id: c.desktopFileName, frame: [g.x, g.y, g.width, g.height], focus: c.active,
+            kind: c.dock ? "dock" : c.notification ? "notification" : ""});
 }
 print("@MARK@ " + JSON.stringify(out));
 )";
 
 }
 
-KdeSession::KdeSession(int scale)
+KdeSession::KdeSession(int scale, Shell shell)
 {
     if (!m_dir.isValid()) {
         m_failure = QStringLiteral("no temporary folder");
@@ -37,6 +38,8 @@ KdeSession::KdeSession(int scale)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("KDE_INPUT_PROGRAM", inputHelper);
     environment.insert("SESSION_SCALE", QString::number(scale));
+    if (shell == Shell::plasma)
+        environment.insert("SESSION_SHELL", "plasma");
     starter.setProcessEnvironment(environment);
     starter.start("bash", {script, "start", m_dir.path()});
     if (!starter.waitForFinished(120000) || starter.exitStatus() != QProcess::NormalExit || starter.exitCode() != 0) {

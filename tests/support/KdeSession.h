@@ -19,8 +19,13 @@
 // folder.
 class KdeSession {
 public:
+    enum class Shell {
+        kwinAlone,
+        plasma, // plasmashell too: a panel at the bottom, and the desktop's notifications
+    };
+
     // The output at `scale` (KWin's --scale), 1920 x 1080 points.
-    explicit KdeSession(int scale = 1);
+    explicit KdeSession(int scale = 1, Shell shell = Shell::kwinAlone);
     ~KdeSession();
     KdeSession(const KdeSession&) = delete;
     KdeSession& operator=(const KdeSession&) = delete;

@@ -12,7 +12,7 @@ QList<SessionWindow> windowsFromJson(const QByteArray& json)
         const QJsonArray frame = window.value("frame").toArray();
         windows.append({window.value("app_id").toString(), window.value("title").toString(),
                         QRect(frame.at(0).toInt(), frame.at(1).toInt(), frame.at(2).toInt(), frame.at(3).toInt()),
-                        window.value("focus").toBool()});
+                        window.value("focus").toBool(), window.value("kind").toString()});
     }
     return windows;
 }

@@ -4,7 +4,8 @@
 # portal front end, which starts xdg-desktop-portal-kde (Screenshot, GlobalShortcuts). Input
 # and KWin's own screenshots come from a helper (org_kde_kwin_fake_input, ScreenShot2), which
 # KWin grants only to an executable whose .desktop file asks for them: KDE_INPUT_PROGRAM names
-# it. SESSION_SCALE is the output's scale.
+# it. SESSION_SCALE is the output's scale. SESSION_SHELL=plasma adds plasmashell (its panel at the
+# bottom, its notifications), which the session then waits for.
 #
 #   kde-session.sh start DIR      bring a session up in DIR; DIR/env holds its variables
 #   kde-session.sh run DIR CMD…   run CMD inside the session, as its user
@@ -19,7 +20,7 @@ bed_user=tavelin-kde
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 op=${1:-}
 dir=${2:-}
-[ -n "$op" ] && [ -n "$dir" ] || { sed -n '2,15p' "$0"; exit 2; }
+[ -n "$op" ] && [ -n "$dir" ] || { sed -n '2,16p' "$0"; exit 2; }
 dir=$(cd "$dir" && pwd)
 
 . "$here/session-common.sh"
@@ -63,6 +64,12 @@ dbus-update-activation-environment --all > "$dir/dbus-env.log" 2>&1
 kbuildsycoca5 > "$dir/kbuildsycoca5.log" 2>&1
 wait_for() { for _ in $(seq 300); do eval "$1" && return 0; sleep 0.1; done; echo "timed out: $1" >&2; return 1; }
 wait_for 'gdbus introspect --session --dest org.freedesktop.portal.Desktop --object-path /org/freedesktop/portal/desktop 2>/dev/null | grep -q org.freedesktop.portal.GlobalShortcuts'
+if [ "${SESSION_SHELL:-}" = plasma ]; then
+  plasmashell --no-respawn > "$dir/plasmashell.log" 2>&1 &
+  # Without its panel the session is not the one asked for: it ends, and the start says why.
+  wait_for '[ "$(qdbus org.kde.plasmashell /PlasmaShell org.kde.PlasmaShell.evaluateScript "print(panels().length)" 2>/dev/null)" -ge 1 ]' \
+    || exit 1
+fi
 {
   for v in XDG_RUNTIME_DIR WAYLAND_DISPLAY DISPLAY XAUTHORITY DBUS_SESSION_BUS_ADDRESS XDG_SESSION_TYPE XDG_CURRENT_DESKTOP \
            XDG_SESSION_DESKTOP KDE_FULL_SESSION KDE_SESSION_VERSION DESKTOP_SESSION; do
@@ -74,7 +81,8 @@ while [ ! -e "$dir/stop" ]; do sleep 0.2; done
 SESSION
   chmod +x "$dir/session.sh"
   chown -R "$bed_user": "$dir"
-  ( as_user setsid env SESSION_SIZE="${SESSION_SIZE:-1920x1080}" SESSION_SCALE="${SESSION_SCALE:-1}" dbus-run-session -- bash "$dir/inner.sh" "$dir" \
+  ( as_user setsid env SESSION_SIZE="${SESSION_SIZE:-1920x1080}" SESSION_SCALE="${SESSION_SCALE:-1}" \
+      SESSION_SHELL="${SESSION_SHELL:-}" dbus-run-session -- bash "$dir/inner.sh" "$dir" \
       > "$dir/session.log" 2>&1 < /dev/null ) &
   echo $! > "$dir/session.pid"
   wait_for_session KDE
@@ -84,5 +92,5 @@ case "$op" in
   start) start ;;
   stop) stop_session ;;
   run) shift 2; as_user bash -c 'set -a; . "$0/env"; set +a; exec "$@"' "$dir" "$@" ;;
-  *) sed -n '2,15p' "$0"; exit 2 ;;
+  *) sed -n '2,16p' "$0"; exit 2 ;;
 esac
