@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/NamedEnumerator.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -105,7 +107,10 @@ enum class S {
     captureTimedOut,
 };
 inline constexpr int stringKeyCount = 85;
-static_assert(static_cast<int>(S::captureTimedOut) + 1 == stringKeyCount);
+// The count is S's, wherever in S a key was added: its last key is the one before it.
+static_assert(namesAnEnumerator<static_cast<S>(stringKeyCount - 1)>() &&
+                  !namesAnEnumerator<static_cast<S>(stringKeyCount)>(),
+              "stringKeyCount is the number of keys in S");
 
 // The text of `key` in `lang`.
 QString text(S key, Lang lang);
