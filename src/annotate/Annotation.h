@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QString>

@@ -18,12 +18,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <QUrl>
 

@@ -138,9 +138,4 @@ X11KeyGrab::~X11KeyGrab()
         ungrab(x, m_keycode, m_modifiers);
 }
 
-bool X11KeyGrab::isAvailable()
-{
-    return connection() != nullptr;
-}
-
 #include "X11KeyGrab.moc"

@@ -19,9 +19,6 @@ public:
 
     bool isGrabbed() const { return m_isGrabbed; }
 
-    // Whether the application talks to an X server at all (not on Wayland or offscreen).
-    static bool isAvailable();
-
 private:
     quint8 m_keycode;
     quint16 m_modifiers;

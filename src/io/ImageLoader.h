@@ -4,7 +4,6 @@
 
 #include <QDeadlineTimer>
 #include <QImage>
-#include <QString>
 #include <QUrl>
 #include <variant>
 

@@ -126,14 +126,4 @@ quint16 x11ModifierMask(quint32 hotKeyBits)
     return mask;
 }
 
-quint32 hotKeyModifiersFromX11(quint16 state)
-{
-    quint32 bits = 0;
-    for (const ModifierRow& row : modifiers) {
-        if (state & row.x11Mask)
-            bits |= row.hotKeyBit;
-    }
-    return bits;
-}
-
 }

@@ -48,9 +48,7 @@ std::optional<quint32> fromKeyEvent(const QKeyEvent& event);
 Qt::KeyboardModifiers qtModifiers(quint32 hotKeyBits);
 quint32 hotKeyModifiers(Qt::KeyboardModifiers modifiers);
 
-// X11 modifier masks: ControlMask, ShiftMask, Mod1Mask (Alt), Mod4Mask (Super). Lock and the
-// other Mod masks (NumLock, …) are ignored when reading a state.
+// X11 modifier masks: ControlMask, ShiftMask, Mod1Mask (Alt), Mod4Mask (Super).
 quint16 x11ModifierMask(quint32 hotKeyBits);
-quint32 hotKeyModifiersFromX11(quint16 state);
 
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/NamedEnumerator.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -105,12 +107,17 @@ enum class S {
     captureTimedOut,
 };
 inline constexpr int stringKeyCount = 85;
-static_assert(static_cast<int>(S::captureTimedOut) + 1 == stringKeyCount);
+// The number of keys. A key added anywhere in S, at its end too, stops the build until it is
+// counted here, and then until its row stands in the table.
+static_assert(namesAnEnumerator<static_cast<S>(stringKeyCount - 1)>() &&
+                  !namesAnEnumerator<static_cast<S>(stringKeyCount)>(),
+              "stringKeyCount is the number of keys in S");
 
 // The text of `key` in `lang`.
 QString text(S key, Lang lang);
 // The text of `key` in the language the settings hold right now (read on every call).
 QString L(S key);
-// For the texts with a "%@" placeholder (hotkeyTaken, uploadFailed, saveFailed,
-// settingsNotSaved, keyNotSaved): the placeholder replaced by `argument`, taken literally.
+// For the texts with a "%@" placeholder (the toolbar's tips that name their key, and the
+// messages that name a shortcut, a reason or a path): the placeholder replaced by `argument`,
+// taken literally.
 QString L(S key, const QString& argument);

@@ -6,7 +6,6 @@
 #include "settings/Settings.h"
 
 #include <QFileInfo>
-#include <optional>
 
 namespace Storage {
 namespace {

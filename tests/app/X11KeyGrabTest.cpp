@@ -41,7 +41,6 @@ TEST(X11KeyGrab, PressRunsTheActionOncePerPress)
 {
     int presses = 0;
     X11KeyGrab grab(keyTwo, controlShift, [&] { ++presses; });
-    ASSERT_TRUE(X11KeyGrab::isAvailable());
     ASSERT_TRUE(grab.isGrabbed());
     press("ctrl+shift+2");
     EXPECT_TRUE(runUntil([&] { return presses == 1; }));

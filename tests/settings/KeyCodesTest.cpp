@@ -125,10 +125,8 @@ TEST(KeyCodes, ModifiersMapBothWays)
         EXPECT_EQ(KeyCodes::qtModifiers(c.bits), c.qt) << c.bits;
         EXPECT_EQ(KeyCodes::hotKeyModifiers(c.qt), c.bits) << c.bits;
         EXPECT_EQ(KeyCodes::x11ModifierMask(c.bits), c.x11) << c.bits;
-        EXPECT_EQ(KeyCodes::hotKeyModifiersFromX11(c.x11), c.bits) << c.bits;
     }
-    // Lock, NumLock (Mod2) and keypad flags are no part of a shortcut.
-    EXPECT_EQ(KeyCodes::hotKeyModifiersFromX11(4 | 1 | 2 | 16), 0x300u);
+    // Keypad flags are no part of a shortcut.
     EXPECT_EQ(KeyCodes::hotKeyModifiers(Qt::ControlModifier | Qt::KeypadModifier), 0x100u);
     EXPECT_EQ(KeyCodes::qtModifiers(0x400 | 0x100), Qt::ControlModifier);
 }

@@ -1,7 +1,6 @@
 #include "redact/reader/ColumnGaps.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
