@@ -89,6 +89,24 @@ bool inRanges(const QList<AutoRedact::TextRange>& ranges, qsizetype index)
     return std::any_of(ranges.begin(), ranges.end(), [&](const AutoRedact::TextRange& r) { return r.start <= index && index < r.start + r.length; });
 }
 
+// The first item or decoy of a line whose characters lie on the screen and yet look the same in
+// both renders: the second render did not show the blanked text, or laid it out elsewhere.
+QString unchangedSpan(const QString& text, const TruthRanges& ranges, const QList<QRectF>& layouts, const QList<QRectF>& inks, const QRectF& screen)
+{
+    for (const QList<AutoRedact::TextRange>& list : {ranges.items, ranges.decoys}) {
+        for (const AutoRedact::TextRange& range : list) {
+            bool onScreen = false, inked = false;
+            for (qsizetype i = range.start; i < range.start + range.length; ++i) {
+                onScreen = onScreen || screen.intersects(layouts[i]);
+                inked = inked || !inks[i].isNull();
+            }
+            if (onScreen && !inked)
+                return text.mid(range.start, range.length);
+        }
+    }
+    return {};
+}
+
 int writeBlanked(const char* path)
 {
     QFile file(QString::fromLocal8Bit(path));
@@ -125,15 +143,21 @@ int main(int argc, char** argv)
     for (const QJsonValue& line : QJsonDocument::fromJson(json.readAll()).array()) {
         const QString text = line[0].toString();
         const TruthRanges ranges = argc == 4 ? truthRanges(text) : TruthRanges();
-        QList<QRectF> boxes;
+        QList<QRectF> layouts, boxes;
         for (const QJsonValue& box : line[1].toArray()) {
             const QJsonArray r = box.toArray();
             const qsizetype index = boxes.size();
             const bool blankedOut = inRanges(ranges.items, index) || inRanges(ranges.decoys, index);
-            boxes << (r.size() == 4 ? inkOf(image, blankedOut ? &blanked : nullptr, QRectF(r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble())) : QRectF());
+            layouts << (r.size() == 4 ? QRectF(r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble()) : QRectF());
+            boxes << (r.size() == 4 ? inkOf(image, blankedOut ? &blanked : nullptr, layouts.back()) : QRectF());
         }
-        if (boxes.size() == text.size())
-            truth.add(text, boxes);
+        if (boxes.size() != text.size())
+            continue;
+        if (const QString unchanged = unchangedSpan(text, ranges, layouts, boxes, image.rect()); !unchanged.isEmpty()) {
+            std::fprintf(stderr, "%s: \"%s\" looks the same in %s\n", argv[1], unchanged.toUtf8().constData(), argv[3]);
+            return 1;
+        }
+        truth.add(text, boxes);
     }
     const QFileInfo info(QString::fromLocal8Bit(argv[1]));
     if (!truth.write(info.path() + '/' + info.completeBaseName())) {
