@@ -6,8 +6,9 @@
 #   bench/quality.sh                  the tuning set (seed 1), drawn into the build tree
 #   bench/quality.sh --seed 4         the held-out set: measure on it what was tuned on seeds 1 to 3
 #   bench/quality.sh --unit-screens   the two dense screens in bench/data (121 items each)
-#   bench/quality.sh --real 7         pages rendered by headless Chromium and terminal sessions
-#                                     shown by xterm (bench/real/), seed 7 for tuning, 8 held out
+#   bench/quality.sh --real 7         pages rendered by headless Chromium, terminal sessions shown
+#                                     by xterm and urxvt and documents shown by a GTK editor
+#                                     (bench/real/), seed 7 for tuning, 8 held out
 #   bench/quality.sh IMAGE.png ...    any screens with IMAGE.items.tsv beside them
 # Other options go to the measuring program: --no-cli (skip the command's timing),
 # --only TEXT (screens whose name holds TEXT, e.g. --only banking or --only 2x), --draw FOLDER (each
@@ -46,6 +47,7 @@ if [ -n "$real" ]; then
     rm -rf "$set_dir"
     "$root/bench/real/render_pages.sh" "$set_dir" "$real" 2>/dev/null
     "$root/bench/real/render_terminals.sh" "$set_dir" "$real" 2>/dev/null
+    "$root/bench/real/render_editor.sh" "$set_dir" "$real" 2>/dev/null
   fi
   inputs=("$set_dir")
 elif [ ${#inputs[@]} -eq 0 ]; then

@@ -1,7 +1,5 @@
 #include "quality/Truth.h"
 
-#include "redact/AutoRedact.h"
-
 #include <QFile>
 #include <QStringList>
 #include <QTextStream>
@@ -57,21 +55,10 @@ bool writeLines(const QString& path, const QList<TruthLine>& lines)
 
 }
 
-void Truth::add(const QString& text, const QList<QRectF>& boxes)
+TruthRanges truthRanges(const QString& text)
 {
-    const QRectF lineBox = unionOf(boxes, 0, boxes.size());
-    if (lineBox.isNull())
-        return;
-    lines << TruthLine{text, lineBox, boxes};
-
-    const QList<AutoRedact::TextRange> ranges = AutoRedact::sensitiveRanges(text);
-    for (const AutoRedact::TextRange& range : ranges) {
-        const TruthSpan item{unionOf(boxes, range.start, range.length), text.mid(range.start, range.length)};
-        // A span two patterns match is one item.
-        if (!item.box.isNull() && !items.contains(item))
-            items << item;
-    }
-    // Every other word with a digit in it must stay sharp.
+    TruthRanges ranges;
+    ranges.items = AutoRedact::sensitiveRanges(text);
     for (qsizetype start = 0; start < text.size();) {
         if (text[start].isSpace()) {
             ++start;
@@ -80,15 +67,46 @@ void Truth::add(const QString& text, const QList<QRectF>& boxes)
         qsizetype end = start;
         while (end < text.size() && !text[end].isSpace())
             ++end;
-        const QString word = text.mid(start, end - start);
+        const QStringView word = QStringView(text).mid(start, end - start);
         // An elided word is a cut piece of something else, neither item nor decoy.
         const bool hasDigit = std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); }) && !word.contains(u'…');
-        const bool inItem = std::any_of(ranges.begin(), ranges.end(),
+        const bool inItem = std::any_of(ranges.items.begin(), ranges.items.end(),
             [&](const AutoRedact::TextRange& r) { return start < r.start + r.length && r.start < end; });
         if (hasDigit && !inItem)
-            decoys << TruthSpan{unionOf(boxes, start, end - start), word};
+            ranges.decoys << AutoRedact::TextRange{start, end - start};
         start = end;
     }
+    return ranges;
+}
+
+QString blankedText(const QString& text)
+{
+    const TruthRanges ranges = truthRanges(text);
+    QString blanked = text;
+    for (const QList<AutoRedact::TextRange>& list : {ranges.items, ranges.decoys}) {
+        for (const AutoRedact::TextRange& range : list)
+            blanked.replace(range.start, range.length, QString(range.length, u' '));
+    }
+    return blanked;
+}
+
+void Truth::add(const QString& text, const QList<QRectF>& boxes)
+{
+    const QRectF lineBox = unionOf(boxes, 0, boxes.size());
+    if (lineBox.isNull())
+        return;
+    lines << TruthLine{text, lineBox, boxes};
+
+    const TruthRanges ranges = truthRanges(text);
+    for (const AutoRedact::TextRange& range : ranges.items) {
+        const TruthSpan item{unionOf(boxes, range.start, range.length), text.mid(range.start, range.length)};
+        // A span two patterns match is one item.
+        if (!item.box.isNull() && !items.contains(item))
+            items << item;
+    }
+    // Every other word with a digit in it must stay sharp.
+    for (const AutoRedact::TextRange& range : ranges.decoys)
+        decoys << TruthSpan{unionOf(boxes, range.start, range.length), text.mid(range.start, range.length)};
 }
 
 bool Truth::write(const QString& stem) const

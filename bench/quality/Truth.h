@@ -1,5 +1,7 @@
 #pragma once
 
+#include "redact/AutoRedact.h"
+
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -18,6 +20,19 @@ struct TruthSpan {
     QString text;
     bool operator==(const TruthSpan&) const = default;
 };
+
+// Where a line's true text holds items and decoys, as ranges of UTF-16 units.
+struct TruthRanges {
+    QList<AutoRedact::TextRange> items;
+    QList<AutoRedact::TextRange> decoys;
+};
+
+// The spans the product's own patterns match on `text`, and the decoys, every other word with a digit.
+TruthRanges truthRanges(const QString& text);
+
+// `text` with every item and decoy replaced by as many blanks: rendered beside the text itself,
+// the pixels that differ are their ink.
+QString blankedText(const QString& text);
 
 // The ground truth of a screen: its lines, the items the product's own patterns match on each
 // line's true text, and the decoys, every other word holding a digit (dates, times, versions,

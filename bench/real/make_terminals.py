@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Writes terminal sessions for the real-render quality set: git log, an environment dump, a
-payment server's log, a psql table and a CSV, with the same items and decoys as the pages.
+payment server's log, a psql table and a CSV, with the same items and decoys as the pages, each
+for xterm and for urxvt.
 
 Usage: make_terminals.py FOLDER SEED   (writes NAME.txt and terminals.tsv)
 """
@@ -12,6 +13,7 @@ from make_pages import FIRST, account, amount, card, decoy, email, person, phone
 COLUMNS = 110
 ROWS = 34
 FONTS = ["DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono"]
+URXVT_FONTS = ["Noto Mono", "Nimbus Mono PS", "DejaVu Sans Mono", "Liberation Mono"]
 
 
 def git_log(r):
@@ -60,17 +62,25 @@ def csv(r):
 KINDS = {"git-log": git_log, "env": env_dump, "server-log": server_log, "psql": psql, "csv": csv}
 
 
-def main():
-    folder, seed = sys.argv[1], int(sys.argv[2])
-    r = random.Random(seed)
+def sessions(r, program, prefix, fonts, scales):
+    """The screens of one terminal: each kind once dark and once light, the fonts and scales in turn."""
     screens = []
     for index, kind in enumerate(list(KINDS) * 2):
         theme = "dark" if index % 2 == 0 else "light"
-        font = FONTS[index % len(FONTS)]
+        font = fonts[index % len(fonts)]
+        scale = scales[(index // 2) % len(scales)]
         size = r.choice([10, 11, 12, 13])
-        name = f"t{seed}-{index:02d}-{kind}-{theme}-1x"
+        name = f"{prefix}-{index:02d}-{kind}-{theme}-{scale}"
         rows = [row[:COLUMNS] for row in KINDS[kind](r)][:ROWS]
-        screens.append((name + ".txt", "\n".join(rows) + "\n", [name, kind, theme, "1x", font, str(size)]))
+        screens.append((name + ".txt", "\n".join(rows) + "\n", [program, name, kind, theme, scale, font, str(size)]))
+    return screens
+
+
+def main():
+    folder, seed = sys.argv[1], int(sys.argv[2])
+    # urxvt's sessions come from a stream of their own, so that adding them left xterm's as they were.
+    screens = (sessions(random.Random(seed), "xterm", f"t{seed}", FONTS, ["1x"])
+               + sessions(random.Random(f"{seed}-urxvt"), "urxvt", f"u{seed}", URXVT_FONTS, ["1x", "2x"]))
     write_screens(folder, "terminals.tsv", screens)
 
 
