@@ -95,14 +95,18 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <xcb/xcb.h>
 
 namespace {
@@ -232,7 +236,11 @@ public:
     // One full-screen capture, from the hot key to the painted frame.
     std::optional<Marks> capture()
     {
-        FolderWatch folder(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        // Builds put the hand-over file in different folders (the runtime folder, shared memory,
+        // the temporary folder): the tool's last argument names it, and its folder is watched
+        // from then on, well before the tool has read the screen.
+        FolderWatch folder;
+        QByteArray handOverName;
         Marks marks(roadSteps);
         qint64 tool = 0;
         QElapsedTimer clock;
@@ -241,13 +249,20 @@ public:
         while (!marks.seen("frame_painted") && clock.elapsed() < waitLimitMs) {
             waitForInput({folder.fd()}, 1);
             const double now = clock.nsecsElapsed() / 1e6;
-            noteHandOverFile(folder.news(), now, marks);
             if (!tool) {
-                if ((tool = captureToolOf(pid())))
+                if ((tool = captureToolOf(pid()))) {
                     marks.see("tool_started", now);
+                    const QFileInfo handOver(lastArgumentOf(tool));
+                    handOverName = QFile::encodeName(handOver.fileName());
+                    folder.add(handOver.path());
+                    if (handOver.exists())
+                        marks.see("file_written", now);
+                }
             } else if (isGoneOrZombie(tool)) {
                 marks.see("tool_exited", now);
             }
+            if (tool)
+                noteHandOverFile(folder.news(), now, marks, handOverName);
             if (!marks.seen("editor_shown") && m_desktop.editorIsShown())
                 marks.see("editor_shown", now);
             if (marks.seen("editor_shown") && m_desktop.framePainted())
@@ -319,11 +334,18 @@ int main(int argc, char** argv)
 {
     // The programs under measure get their own settings and folders, never the user's.
     TestHome::install();
-    // A desktop session's runtime folder, through which the capture travels, is a tmpfs.
-    QTemporaryDir runtime(QStringLiteral("/dev/shm/tavelin-road-XXXXXX"));
-    if (runtime.isValid()) {
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    // A desktop session's runtime folder, through which the capture travels, is a tmpfs; with
+    // --without-runtime-dir there is none, as under a bare X session or su, and each build picks
+    // a folder of its own.
+    const bool withoutRuntimeDir = std::find(argv + 1, argv + argc, std::string_view("--without-runtime-dir")) != argv + argc;
+    std::optional<QTemporaryDir> runtime;
+    if (withoutRuntimeDir)
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        runtime.emplace(QStringLiteral("/dev/shm/tavelin-road-XXXXXX"));
+    if (runtime && runtime->isValid()) {
+        QFile::setPermissions(runtime->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
     }
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
