@@ -3,7 +3,7 @@
 // 5120 × 2880 and at 1920 × 1080. Every step is seen from outside the programs, so any build
 // can be measured the same way:
 //   tool started   the capture tool is a child of the program
-//   file written   its PNG appears in the runtime folder
+//   file written   its PNG appears where the program told the tool to write it
 //   tool exited    the tool is gone (or a zombie)
 //   file decoded   the program removes the file once it has read it
 //   editor shown   the editor's window is viewable
@@ -81,6 +81,23 @@
 // The same build against 9d99d02 in the same way: 5K hot key -> painted 227.5 -> 128.6 (0.57)
 // idle first, 177.7 -> 139.8 (0.79) right after; first capture 219.8 -> 143.8 and 263.2 -> 145.4;
 // 1080p 47.1 -> 41.1 and 47.0 -> 41.4; after a 5K save 122.8 -> 38.5 MiB (idle 34.4).
+// With no XDG_RUNTIME_DIR (compare_road.sh --without-runtime-dir) 9d99d02 hands the capture over
+// through /tmp, on disk here (ext4), and this build through a private folder in /dev/shm. The
+// same build against 9d99d02 so (medians of 7 interleaved runs, 15 cores shared with other
+// builds, load average 4.5-7), ms:
+//                                 right after the last one       idle 3 s first (--fresh-pages)
+//   5K tool started -> written       105.7 ->  51.6                180.2 ->  49.0
+//   5K hot key -> painted            165.9 -> 136.0 (0.82)         275.4 -> 140.9 (0.51)
+//   5K first capture                 310.8 -> 144.6 (0.47)         287.4 -> 148.7 (0.52)
+//   5K runs from fastest to slowest  148-281 -> 129-151            194-332 -> 133-151
+//   1080p tool started -> written     82.8 ->  15.9                 86.3 ->  15.9
+//   1080p hot key -> painted         108.2 ->  42.7 (0.39)         108.3 ->  42.5 (0.39)
+//   1080p first capture              124.6 ->  45.9                106.3 ->  45.1
+// The baseline flips with the disk (its tool's write alone takes 90-223 ms at 5K); this build
+// does not, and takes what it takes with a runtime folder: in the same hour with one (5 runs,
+// load 3-5) 5K 115.8 -> 143.4 right after the last capture (the baseline's huge pages still at
+// hand), first capture 249.3 -> 153.2, 1080p 48.1 -> 42.3. Memory as above on both roads
+// (after a 5K save 122.7 -> 39.2 MiB, idle 34.3).
 #include "common/FolderWatch.h"
 #include "common/ProcessTree.h"
 #include "common/RoadBuilds.h"
