@@ -9,26 +9,31 @@
 # With --fresh-pages the program idles 3 s before each capture, long enough for a virtual machine
 # that reports free memory to its host to have given the last capture's pages away: the slow case,
 # where every capture takes pages the host must prepare again.
-# Usage: bench/compare_road.sh [--wayland] [--fresh-pages] BASELINE_BUILD_DIR [repetitions] [build dir]
+# With --without-runtime-dir (X11) the programs run with no XDG_RUNTIME_DIR, as under a bare X
+# session, and each build hands the capture over through a folder of its own choosing.
+# Usage: bench/compare_road.sh [--wayland] [--fresh-pages] [--without-runtime-dir] BASELINE_BUILD_DIR [repetitions] [build dir]
 #   (this build: build/, or $TAVELIN_BUILD_DIR)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/bench/common/interleaved.sh"
 road=road
-idle=()
-while [ "${1:-}" = --wayland ] || [ "${1:-}" = --fresh-pages ]; do
+options=()
+usage="usage: compare_road.sh [--wayland] [--fresh-pages] [--without-runtime-dir] BASELINE_BUILD_DIR [repetitions] [build dir]"
+while [[ "${1:-}" = --* ]]; do
   case $1 in
     --wayland) road=wayland_road ;;
-    --fresh-pages) idle=(--idle_ms=3000) ;;
+    --fresh-pages) options+=(--idle_ms=3000) ;;
+    --without-runtime-dir) options+=(--without-runtime-dir) ;;
+    *) echo "$usage" >&2; exit 2 ;;
   esac
   shift
 done
-baseline=${1:?usage: compare_road.sh [--wayland] [--fresh-pages] BASELINE_BUILD_DIR [repetitions] [build dir]}
+baseline=${1:?$usage}
 repetitions=${2:-5}
 build=${3:-${TAVELIN_BUILD_DIR:-$root/build}}
 # Kept beside the benchmark, so that a long run can be looked at again.
 json=$build/bench/$road.json
-run_interleaved "bench_$road" "$json" "$baseline" "$build" "$repetitions" "${idle[@]}"
+run_interleaved "bench_$road" "$json" "$baseline" "$build" "$repetitions" "${options[@]}"
 python3 - "$json" "$road" <<'PY'
 import json, statistics, sys
 results = json.load(open(sys.argv[1]))

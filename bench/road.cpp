@@ -3,7 +3,7 @@
 // 5120 × 2880 and at 1920 × 1080. Every step is seen from outside the programs, so any build
 // can be measured the same way:
 //   tool started   the capture tool is a child of the program
-//   file written   its PNG appears in the runtime folder
+//   file written   its PNG appears where the program told the tool to write it
 //   tool exited    the tool is gone (or a zombie)
 //   file decoded   the program removes the file once it has read it
 //   editor shown   the editor's window is viewable
@@ -81,6 +81,23 @@
 // The same build against 9d99d02 in the same way: 5K hot key -> painted 227.5 -> 128.6 (0.57)
 // idle first, 177.7 -> 139.8 (0.79) right after; first capture 219.8 -> 143.8 and 263.2 -> 145.4;
 // 1080p 47.1 -> 41.1 and 47.0 -> 41.4; after a 5K save 122.8 -> 38.5 MiB (idle 34.4).
+// With no XDG_RUNTIME_DIR (compare_road.sh --without-runtime-dir) 9d99d02 hands the capture over
+// through /tmp, on disk here (ext4), and this build through a private folder in /dev/shm. The
+// same build against 9d99d02 so (medians of 7 interleaved runs, 15 cores shared with other
+// builds, load average 4.5-7), ms:
+//                                 right after the last one       idle 3 s first (--fresh-pages)
+//   5K tool started -> written       105.7 ->  51.6                180.2 ->  49.0
+//   5K hot key -> painted            165.9 -> 136.0 (0.82)         275.4 -> 140.9 (0.51)
+//   5K first capture                 310.8 -> 144.6 (0.47)         287.4 -> 148.7 (0.52)
+//   5K runs from fastest to slowest  148-281 -> 129-151            194-332 -> 133-151
+//   1080p tool started -> written     82.8 ->  15.9                 86.3 ->  15.9
+//   1080p hot key -> painted         108.2 ->  42.7 (0.39)         108.3 ->  42.5 (0.39)
+//   1080p first capture              124.6 ->  45.9                106.3 ->  45.1
+// The baseline flips with the disk (its tool's write alone takes 90-223 ms at 5K); this build
+// does not, and takes what it takes with a runtime folder: in the same hour with one (5 runs,
+// load 3-5) 5K 115.8 -> 143.4 right after the last capture (the baseline's huge pages still at
+// hand), first capture 249.3 -> 153.2, 1080p 48.1 -> 42.3. Memory as above on both roads
+// (after a 5K save 122.7 -> 39.2 MiB, idle 34.3).
 #include "common/FolderWatch.h"
 #include "common/ProcessTree.h"
 #include "common/RoadBuilds.h"
@@ -95,14 +112,18 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <xcb/xcb.h>
 
 namespace {
@@ -232,7 +253,11 @@ public:
     // One full-screen capture, from the hot key to the painted frame.
     std::optional<Marks> capture()
     {
-        FolderWatch folder(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        // Builds put the hand-over file in different folders (the runtime folder, shared memory,
+        // the temporary folder): the tool's last argument names it, and its folder is watched
+        // from then on, well before the tool has read the screen.
+        FolderWatch folder;
+        QByteArray handOverName;
         Marks marks(roadSteps);
         qint64 tool = 0;
         QElapsedTimer clock;
@@ -241,13 +266,20 @@ public:
         while (!marks.seen("frame_painted") && clock.elapsed() < waitLimitMs) {
             waitForInput({folder.fd()}, 1);
             const double now = clock.nsecsElapsed() / 1e6;
-            noteHandOverFile(folder.news(), now, marks);
             if (!tool) {
-                if ((tool = captureToolOf(pid())))
+                if ((tool = captureToolOf(pid()))) {
                     marks.see("tool_started", now);
+                    const QFileInfo handOver(lastArgumentOf(tool));
+                    handOverName = QFile::encodeName(handOver.fileName());
+                    folder.add(handOver.path());
+                    if (handOver.exists())
+                        marks.see("file_written", now);
+                }
             } else if (isGoneOrZombie(tool)) {
                 marks.see("tool_exited", now);
             }
+            if (tool)
+                noteHandOverFile(folder.news(), now, marks, handOverName);
             if (!marks.seen("editor_shown") && m_desktop.editorIsShown())
                 marks.see("editor_shown", now);
             if (marks.seen("editor_shown") && m_desktop.framePainted())
@@ -319,11 +351,18 @@ int main(int argc, char** argv)
 {
     // The programs under measure get their own settings and folders, never the user's.
     TestHome::install();
-    // A desktop session's runtime folder, through which the capture travels, is a tmpfs.
-    QTemporaryDir runtime(QStringLiteral("/dev/shm/tavelin-road-XXXXXX"));
-    if (runtime.isValid()) {
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    // A desktop session's runtime folder, through which the capture travels, is a tmpfs; with
+    // --without-runtime-dir there is none, as under a bare X session or su, and each build picks
+    // a folder of its own.
+    const bool withoutRuntimeDir = std::find(argv + 1, argv + argc, std::string_view("--without-runtime-dir")) != argv + argc;
+    std::optional<QTemporaryDir> runtime;
+    if (withoutRuntimeDir)
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        runtime.emplace(QStringLiteral("/dev/shm/tavelin-road-XXXXXX"));
+    if (runtime && runtime->isValid()) {
+        QFile::setPermissions(runtime->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
     }
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -21,17 +21,28 @@ public:
         uint32_t mask = 0;
     };
 
-    explicit FolderWatch(const QString& folder)
+    FolderWatch()
         : m_fd(inotify_init1(IN_NONBLOCK))
     {
-        inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
-                          IN_MOVED_TO | IN_CREATE | IN_CLOSE_WRITE | IN_DELETE);
+    }
+    explicit FolderWatch(const QString& folder)
+        : FolderWatch()
+    {
+        add(folder);
     }
     ~FolderWatch() { close(m_fd); }
     FolderWatch(const FolderWatch&) = delete;
     FolderWatch& operator=(const FolderWatch&) = delete;
 
     int fd() const { return m_fd; }
+
+    // Watches one more folder; false when it cannot (it does not exist, say). A folder watched
+    // already stays watched once.
+    bool add(const QString& folder)
+    {
+        return inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                                 IN_MOVED_TO | IN_CREATE | IN_CLOSE_WRITE | IN_DELETE) >= 0;
+    }
 
     // What happened since last asked; never waits.
     QList<Event> news()
@@ -63,10 +74,12 @@ inline void waitForInput(std::initializer_list<int> fds, int ms)
 
 // The hand-over file between the capture tool and the program, in the runtime folder: written
 // when it appears (created, or renamed into place), decoded when the program removes it.
-inline void noteHandOverFile(const QList<FolderWatch::Event>& events, double now, Marks& marks)
+// With `name`, only that file counts (a folder shared with other programs may hold more).
+inline void noteHandOverFile(const QList<FolderWatch::Event>& events, double now, Marks& marks,
+                             const QByteArray& name = {})
 {
     for (const FolderWatch::Event& event : events) {
-        if (!event.name.startsWith("tavelin-") || !event.name.endsWith(".png"))
+        if (!name.isEmpty() ? event.name != name : !event.name.startsWith("tavelin-") || !event.name.endsWith(".png"))
             continue;
         if (event.mask & (IN_MOVED_TO | IN_CREATE))
             marks.see("file_written", now);

@@ -50,6 +50,17 @@ inline qint64 captureToolOf(qint64 pid)
     return 0;
 }
 
+// The last of the arguments `pid` was started with; empty when it is gone.
+inline QString lastArgumentOf(qint64 pid)
+{
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!commandLine.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> arguments = commandLine.readAll().split('\0');
+    // The command line ends in a NUL, which leaves an empty last item.
+    return arguments.size() >= 2 ? QFile::decodeName(arguments.at(arguments.size() - 2)) : QString();
+}
+
 // The highest process id handed out so far: processes started later have higher ones (until
 // the ids wrap around, which a benchmark run does not wait for).
 inline qint64 lastProcessId()
