@@ -31,6 +31,11 @@ constexpr int lineDpi = 144;
 constexpr double endRoom = 0.4;
 // A digit this close to the box's end, in parts of its height, may have been cut by it.
 constexpr double cutReach = 0.5;
+// Each thread that reads lines holds engines of its own, loaded when a reading first needs them,
+// and the reader ends when unused, so most readings load them: on 15 cores the first reading of
+// a dense screen took 2.8 s of processor time and 880 MiB with a thread per core, 1.5 s and
+// 590 MiB with six, for a third more wall time (0.24 s against 0.18 s).
+constexpr int readingThreads = 6;
 
 // Transparent parts shown on white, as a viewer would, then grey.
 QImage greyOf(const QImage& image)
@@ -212,7 +217,7 @@ QList<RecognizedLine> TextBoxRecognizer::recognize(const QImage& image, double u
     const QList<QRect> wider = widenedAtTheEnds(boxes, image.rect());
     const QImage grey = greyOf(image);
     QList<std::optional<RecognizedLine>> read(boxes.size());
-    runInParallel(QThread::idealThreadCount(), boxes.size(), [&](qsizetype i) {
+    runInParallel(std::min(readingThreads, QThread::idealThreadCount()), boxes.size(), [&](qsizetype i) {
         const TesseractEngines::Lease engine = TesseractEngines::lease(m_languages);
         if (engine)
             read[i] = readBox(*engine.get(), grey, boxes[i], wider[i]);
