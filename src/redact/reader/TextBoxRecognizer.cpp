@@ -168,6 +168,19 @@ bool readsMoreOfTheNumber(const RecognizedLine& line, const RecognizedLine& wide
     return sameDigits && !more.isEmpty() && std::all_of(more.begin(), more.end(), [](QChar c) { return c.isDigit(); });
 }
 
+// Whether `wider` has ink beyond `box` at its `end`, as the reader would see it: where it has
+// only background there, reading it again cannot find more of the number.
+bool inkBeyond(const QImage& grey, const QRect& box, const QRect& wider, CutEnd end)
+{
+    const QRect added = end == CutEnd::end ? QRect(QPoint(box.right() + 1, wider.top()), wider.bottomRight())
+                                           : QRect(wider.topLeft(), QPoint(box.left() - 1, wider.bottom()));
+    if (added.isEmpty())
+        return false;
+    const LineImage line = LineImage::of(grey, wider, 1);
+    const QRectF inLine(QPointF(added.topLeft()) * line.upscale - line.origin, QSizeF(added.size()) * line.upscale);
+    return !inkBounds(line.pixels, inLine.toAlignedRect(), faintInkLevel).isEmpty();
+}
+
 // The line in `box`, its known misreads corrected; read again in `wider` (the box widened at
 // its ends) where it may have cut a sensitive number, and taken from there when that reads
 // more of the number's digits; where `engine` was unsure of a word of letters, the reading
@@ -184,7 +197,7 @@ std::optional<RecognizedLine> readBox(tesseract::TessBaseAPI& engine, const QIma
             enlarge = 2;
         }
     }
-    if (const CutEnd end = line && wider != box ? cutNumber(*line, box) : CutEnd::none; end != CutEnd::none) {
+    if (const CutEnd end = line && wider != box ? cutNumber(*line, box) : CutEnd::none; end != CutEnd::none && inkBeyond(grey, box, wider, end)) {
         if (std::optional<RecognizedLine> widened = readLine(engine, grey, wider, 1); widened && readsMoreOfTheNumber(*line, *widened, end)) {
             line = widened;
             readIn = wider;
