@@ -182,9 +182,10 @@ bool inkBeyond(const QImage& grey, const QRect& box, const QRect& wider, CutEnd 
 }
 
 // The line in `box`, its known misreads corrected; read again in `wider` (the box widened at
-// its ends) where it may have cut a sensitive number, and taken from there when that reads
-// more of the number's digits; where `engine` was unsure of a word of letters, the reading
-// taken is read again by models that know Cyrillic, and takes the words they read in it.
+// its ends) where it may have cut a sensitive number and the widening adds ink, and taken from
+// there when that reads more of the number's digits; where `engine` was unsure of a word of
+// letters, the reading taken is read again by models that know Cyrillic, and takes the words
+// they read in it.
 std::optional<RecognizedLine> readBox(tesseract::TessBaseAPI& engine, const QImage& grey, const QRect& box, const QRect& wider)
 {
     std::optional<RecognizedLine> line = readLine(engine, grey, box, 1);
@@ -197,7 +198,8 @@ std::optional<RecognizedLine> readBox(tesseract::TessBaseAPI& engine, const QIma
             enlarge = 2;
         }
     }
-    if (const CutEnd end = line && wider != box ? cutNumber(*line, box) : CutEnd::none; end != CutEnd::none && inkBeyond(grey, box, wider, end)) {
+    const CutEnd end = line && wider != box ? cutNumber(*line, box) : CutEnd::none;
+    if (end != CutEnd::none && inkBeyond(grey, box, wider, end)) {
         if (std::optional<RecognizedLine> widened = readLine(engine, grey, wider, 1); widened && readsMoreOfTheNumber(*line, *widened, end)) {
             line = widened;
             readIn = wider;
