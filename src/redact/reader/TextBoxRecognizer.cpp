@@ -31,6 +31,11 @@ constexpr int lineDpi = 144;
 constexpr double endRoom = 0.4;
 // A digit this close to the box's end, in parts of its height, may have been cut by it.
 constexpr double cutReach = 0.5;
+// Each thread that reads lines holds engines of its own, loaded when a reading first needs them,
+// and the reader ends when unused, so most readings load them: on 15 cores the first reading of
+// a dense screen took 2.8 s of processor time and 880 MiB with a thread per core, 1.5 s and
+// 590 MiB with six, for a third more wall time (0.24 s against 0.18 s).
+constexpr int readingThreads = 6;
 
 // Transparent parts shown on white, as a viewer would, then grey.
 QImage greyOf(const QImage& image)
@@ -163,10 +168,24 @@ bool readsMoreOfTheNumber(const RecognizedLine& line, const RecognizedLine& wide
     return sameDigits && !more.isEmpty() && std::all_of(more.begin(), more.end(), [](QChar c) { return c.isDigit(); });
 }
 
+// Whether `wider` has ink beyond `box` at its `end`, as the reader would see it: where it has
+// only background there, reading it again cannot find more of the number.
+bool inkBeyond(const QImage& grey, const QRect& box, const QRect& wider, CutEnd end)
+{
+    const QRect added = end == CutEnd::end ? QRect(QPoint(box.right() + 1, wider.top()), wider.bottomRight())
+                                           : QRect(wider.topLeft(), QPoint(box.left() - 1, wider.bottom()));
+    if (added.isEmpty())
+        return false;
+    const LineImage line = LineImage::of(grey, wider, 1);
+    const QRectF inLine(QPointF(added.topLeft()) * line.upscale - line.origin, QSizeF(added.size()) * line.upscale);
+    return !inkBounds(line.pixels, inLine.toAlignedRect(), faintInkLevel).isEmpty();
+}
+
 // The line in `box`, its known misreads corrected; read again in `wider` (the box widened at
-// its ends) where it may have cut a sensitive number, and taken from there when that reads
-// more of the number's digits; where `engine` was unsure of a word of letters, the reading
-// taken is read again by models that know Cyrillic, and takes the words they read in it.
+// its ends) where it may have cut a sensitive number and the widening adds ink, and taken from
+// there when that reads more of the number's digits; where `engine` was unsure of a word of
+// letters, the reading taken is read again by models that know Cyrillic, and takes the words
+// they read in it.
 std::optional<RecognizedLine> readBox(tesseract::TessBaseAPI& engine, const QImage& grey, const QRect& box, const QRect& wider)
 {
     std::optional<RecognizedLine> line = readLine(engine, grey, box, 1);
@@ -179,7 +198,8 @@ std::optional<RecognizedLine> readBox(tesseract::TessBaseAPI& engine, const QIma
             enlarge = 2;
         }
     }
-    if (const CutEnd end = line && wider != box ? cutNumber(*line, box) : CutEnd::none; end != CutEnd::none) {
+    const CutEnd end = line && wider != box ? cutNumber(*line, box) : CutEnd::none;
+    if (end != CutEnd::none && inkBeyond(grey, box, wider, end)) {
         if (std::optional<RecognizedLine> widened = readLine(engine, grey, wider, 1); widened && readsMoreOfTheNumber(*line, *widened, end)) {
             line = widened;
             readIn = wider;
@@ -212,7 +232,7 @@ QList<RecognizedLine> TextBoxRecognizer::recognize(const QImage& image, double u
     const QList<QRect> wider = widenedAtTheEnds(boxes, image.rect());
     const QImage grey = greyOf(image);
     QList<std::optional<RecognizedLine>> read(boxes.size());
-    runInParallel(QThread::idealThreadCount(), boxes.size(), [&](qsizetype i) {
+    runInParallel(std::min(readingThreads, QThread::idealThreadCount()), boxes.size(), [&](qsizetype i) {
         const TesseractEngines::Lease engine = TesseractEngines::lease(m_languages);
         if (engine)
             read[i] = readBox(*engine.get(), grey, boxes[i], wider[i]);

@@ -2,6 +2,7 @@
 
 #include "system/HugePageMapping.h"
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/dnn.hpp>
 
 #include <algorithm>
@@ -9,6 +10,10 @@
 #include <vector>
 
 namespace {
+
+// OpenCV's workers wait for work by spinning between the net's layers: on 15 cores a detection
+// took half again the processor time that four threads take, for a sixth of its wall time.
+constexpr int detectionThreads = 4;
 
 // A net sets up its layers' buffers, some 150 MB for a 1440 × 900 screen, on its first run, and
 // the first touch of each small page of them faults: on a virtual machine the first detection
@@ -73,6 +78,7 @@ std::unique_ptr<TextNet> TextNet::load(const QByteArray& model)
     // Only the reader uses OpenCV.
     static HugePageAllocator allocator;
     cv::Mat::setDefaultAllocator(&allocator);
+    cv::setNumThreads(std::min(detectionThreads, cv::getNumberOfCPUs()));
     try {
         const std::vector<uchar> bytes(model.begin(), model.end());
         auto held = std::make_unique<Held>(Held{cv::dnn::readNetFromONNX(bytes)});
