@@ -149,25 +149,6 @@ int editorWindows(QDBusInterface& probe)
     return count;
 }
 
-// A capture tool started after `after`; 0 when none runs.
-qint64 newCaptureTool(qint64 after)
-{
-    qint64 found = 0;
-    DIR* proc = opendir("/proc");
-    if (!proc)
-        return 0;
-    while (const dirent* entry = readdir(proc)) {
-        char* end = nullptr;
-        const qint64 pid = std::strtoll(entry->d_name, &end, 10);
-        if (*end == '\0' && pid > after && isCaptureTool(pid)) {
-            found = pid;
-            break;
-        }
-    }
-    closedir(proc);
-    return found;
-}
-
 // One later start "PROGRAM --capture-full"; prints each mark as "NAME MS".
 int handOver(const QString& program)
 {
@@ -184,7 +165,7 @@ int handOver(const QString& program)
         const double now = clock.nsecsElapsed() / 1e6;
         if (!marks.seen("later_exited") && later.state() == QProcess::NotRunning)
             marks.see("later_exited", now);
-        if (!tool && (tool = newCaptureTool(lastBefore)))
+        if (!tool && (tool = newProcessWhere(lastBefore, isCaptureTool)))
             marks.see("tool_started", now);
         if (tool && !marks.seen("tool_ended") && isGoneOrZombie(tool))
             marks.see("tool_ended", now);

@@ -76,10 +76,10 @@ inline bool hasEnvironment(qint64 pid, const QByteArray& variable)
     return environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(variable);
 }
 
-// A process running `program` (as its first argument names it) started after `after`, with
-// `variable` in its environment when one is given; 0 when none is. Reads /proc's listing without
-// Qt: it is asked every millisecond.
-inline qint64 newProcessRunning(const QByteArray& program, qint64 after, const QByteArray& variable = {})
+// The first process started after `after` (by its id) for which `matches(pid)` holds; 0 when
+// none does. Reads /proc's listing without Qt: it is asked every millisecond.
+template <typename Predicate>
+qint64 newProcessWhere(qint64 after, Predicate matches)
 {
     qint64 found = 0;
     DIR* proc = opendir("/proc");
@@ -88,15 +88,22 @@ inline qint64 newProcessRunning(const QByteArray& program, qint64 after, const Q
     while (const dirent* entry = readdir(proc)) {
         char* end = nullptr;
         const qint64 pid = std::strtoll(entry->d_name, &end, 10);
-        if (*end != '\0' || pid <= after)
-            continue;
-        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().split('\0').constFirst() == program
-            && (variable.isEmpty() || hasEnvironment(pid, variable))) {
+        if (*end == '\0' && pid > after && matches(pid)) {
             found = pid;
             break;
         }
     }
     closedir(proc);
     return found;
+}
+
+// A process running `program` (as its first argument names it) started after `after`, with
+// `variable` in its environment when one is given; 0 when none is.
+inline qint64 newProcessRunning(const QByteArray& program, qint64 after, const QByteArray& variable = {})
+{
+    return newProcessWhere(after, [&](qint64 pid) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        return commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().split('\0').constFirst() == program
+            && (variable.isEmpty() || hasEnvironment(pid, variable));
+    });
 }
