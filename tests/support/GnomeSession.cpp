@@ -5,13 +5,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace {
-
-const QString script = QStringLiteral(TAVELIN_TEST_SUPPORT_DIR "/gnome-session.sh");
-
-
-}
-
 GnomeSession::GnomeSession(const QString& size)
 {
     if (!m_dir.isValid()) {
@@ -24,14 +17,10 @@ GnomeSession::GnomeSession(const QString& size)
         m_failure = QStringLiteral("cannot copy the programs into ") + binDir();
         return;
     }
-    QProcess starter;
-    starter.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("SESSION_SIZE", size);
-    starter.setProcessEnvironment(environment);
-    starter.start("bash", {script, "start", m_dir.path()});
-    if (!starter.waitForFinished(120000) || starter.exitStatus() != QProcess::NormalExit || starter.exitCode() != 0) {
-        m_failure = QString::fromLocal8Bit(starter.readAll());
+    QProcessEnvironment variables;
+    variables.insert("SESSION_SIZE", size);
+    if (const std::optional<QString> failure = m_programs.startSession(variables, 120000)) {
+        m_failure = *failure;
         return;
     }
     m_isRunning = true;
@@ -39,9 +28,7 @@ GnomeSession::GnomeSession(const QString& size)
 
 GnomeSession::~GnomeSession()
 {
-    QProcess stopper;
-    stopper.start("bash", {script, "stop", m_dir.path()});
-    stopper.waitForFinished(20000);
+    m_programs.stopSession();
 }
 
 std::unique_ptr<QProcess> GnomeSession::start(const QString& program, const QStringList& arguments) const

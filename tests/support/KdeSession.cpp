@@ -5,7 +5,6 @@
 
 namespace {
 
-const QString script = QStringLiteral(TAVELIN_TEST_SUPPORT_DIR "/kde-session.sh");
 // Prints KWin's windows as JSON into KWin's own output, after a mark of its own.
 const char* const windowsScript = R"(var list = workspace.clientList();
 var out = [];
@@ -33,17 +32,13 @@ KdeSession::KdeSession(int scale, Shell shell)
         m_failure = QStringLiteral("cannot copy the programs into ") + binDir();
         return;
     }
-    QProcess starter;
-    starter.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("KDE_INPUT_PROGRAM", inputHelper);
-    environment.insert("SESSION_SCALE", QString::number(scale));
+    QProcessEnvironment variables;
+    variables.insert("KDE_INPUT_PROGRAM", inputHelper);
+    variables.insert("SESSION_SCALE", QString::number(scale));
     if (shell == Shell::plasma)
-        environment.insert("SESSION_SHELL", "plasma");
-    starter.setProcessEnvironment(environment);
-    starter.start("bash", {script, "start", m_dir.path()});
-    if (!starter.waitForFinished(120000) || starter.exitStatus() != QProcess::NormalExit || starter.exitCode() != 0) {
-        m_failure = QString::fromLocal8Bit(starter.readAll());
+        variables.insert("SESSION_SHELL", "plasma");
+    if (const std::optional<QString> failure = m_programs.startSession(variables, 120000)) {
+        m_failure = *failure;
         return;
     }
     // A key nobody holds: KWin must grant the helper its fake input.
@@ -56,9 +51,7 @@ KdeSession::KdeSession(int scale, Shell shell)
 
 KdeSession::~KdeSession()
 {
-    QProcess stopper;
-    stopper.start("bash", {script, "stop", m_dir.path()});
-    stopper.waitForFinished(20000);
+    m_programs.stopSession();
 }
 
 bool KdeSession::input(const QStringList& command) const

@@ -14,6 +14,26 @@ bool copyExecutable(const QString& from, const QString& to)
 
 }
 
+std::optional<QString> SessionScript::startSession(const QProcessEnvironment& variables, int timeoutMs) const
+{
+    QProcess starter;
+    starter.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(variables);
+    starter.setProcessEnvironment(environment);
+    starter.start("bash", {m_script, "start", m_dir});
+    if (!starter.waitForFinished(timeoutMs) || starter.exitStatus() != QProcess::NormalExit || starter.exitCode() != 0)
+        return QString::fromLocal8Bit(starter.readAll());
+    return std::nullopt;
+}
+
+void SessionScript::stopSession() const
+{
+    QProcess stopper;
+    stopper.start("bash", {m_script, "stop", m_dir});
+    stopper.waitForFinished(20000);
+}
+
 std::unique_ptr<QProcess> SessionScript::start(const QString& program, const QStringList& arguments) const
 {
     auto process = std::make_unique<QProcess>();

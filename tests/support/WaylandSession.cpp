@@ -8,7 +8,6 @@
 
 namespace {
 
-const QString script = QStringLiteral(TAVELIN_TEST_SUPPORT_DIR "/wayland-session.sh");
 
 QRect rectOf(const QJsonValue& value)
 {
@@ -52,11 +51,8 @@ WaylandSession::WaylandSession(const QString& extraConfig)
     config.write(QString(extraConfig).replace("@BIN@", binDir()).toUtf8());
     config.close();
 
-    QProcess starter;
-    starter.setProcessChannelMode(QProcess::MergedChannels);
-    starter.start("bash", {script, "start", m_dir.path()});
-    if (!starter.waitForFinished(60000) || starter.exitStatus() != QProcess::NormalExit || starter.exitCode() != 0) {
-        m_failure = QString::fromLocal8Bit(starter.readAll());
+    if (const std::optional<QString> failure = m_programs.startSession({}, 60000)) {
+        m_failure = *failure;
         return;
     }
     m_input = std::make_unique<VncInput>(m_dir.filePath("vnc.sock"));
@@ -70,9 +66,7 @@ WaylandSession::WaylandSession(const QString& extraConfig)
 WaylandSession::~WaylandSession()
 {
     m_input.reset();
-    QProcess stopper;
-    stopper.start("bash", {script, "stop", m_dir.path()});
-    stopper.waitForFinished(20000);
+    m_programs.stopSession();
 }
 
 QProcessEnvironment WaylandSession::displayEnvironment() const
